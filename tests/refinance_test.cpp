@@ -1,0 +1,188 @@
+// The Refinance calculation: which labels are written before each message.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "screen_cases.h"
+#include "screens/refinance/refinance.h"
+
+namespace qm::refinance {
+namespace {
+
+struct Case {
+    const char* name;
+    Overrides in;
+    std::vector<Write> out;
+    std::optional<FinalEvent> msg;
+};
+
+// The labels in the order a complete Calculate writes them, in the three
+// groups that the limit checks and the payoff check separate.
+struct Costs {
+    const char *tccmsg, *tcc, *cola, *ncola, *pitihe, *nma;
+};
+struct Payment {
+    const char *npi, *nti, *npiti;
+};
+struct Cash {
+    const char *comsg, *cash, *payoff, *mtr;
+};
+
+std::vector<Write> upToLimitChecks(const Costs& c)
+{
+    return {{"tccmsg", c.tccmsg}, {"tcc", c.tcc},       {"cola", c.cola},
+            {"ncola", c.ncola},   {"pitihe", c.pitihe}, {"nma", c.nma}};
+}
+
+std::vector<Write> upToPayoffCheck(const Costs& c, const Payment& p)
+{
+    std::vector<Write> w = upToLimitChecks(c);
+    w.insert(w.end(), {{"npi", p.npi}, {"nti", p.nti}, {"npiti", p.npiti}});
+    return w;
+}
+
+std::vector<Write> all(const Costs& c, const Payment& p, const Cash& k)
+{
+    std::vector<Write> w = upToPayoffCheck(c, p);
+    w.insert(w.end(), {{"comsg", k.comsg}, {"cash", k.cash}, {"payoff", k.payoff}, {"mtr", k.mtr}});
+    return w;
+}
+
+const FinalEvent kInput = FinalEvent::warning(kInputError);
+
+// Documented figures for these inputs, with US settings. The rows for lar
+// 136849, 127501 and 136001, the scientific and the negative mtr were worked
+// out by hand from the rules (tcc = lar x pts% + cce, npi scales with the
+// mortgage, mtr = tcc / (pitihe - npiti)) with a 50-digit decimal check.
+const Costs kDefaultCosts = {"included in loan", "$4,300.00", "$127,500.00", "$136,000.00", "$1,304.00", "$124,300.00"};
+const Payment kDefaultPayment = {"$826.97", "$225.00", "$1,051.97"};
+const Cash kNoCashout = {"no cashout", "$0.00", "$0.00", "17"};
+
+const Case kComputed[] = {
+    {"defaults", {}, all(kDefaultCosts, kDefaultPayment, kNoCashout), std::nullopt},
+    {"both answers n",
+     {{"coli", "n"}, {"ccind", "n"}},
+     all({"due at closing", "$4,300.00", "$127,500.00", "$136,000.00", "$1,304.00", "$120,000.00"},
+         {"$798.36", "$225.00", "$1,023.36"}, {"no cashout", "$0.00", "$0.00", "15"}),
+     std::nullopt},
+    {"smaller loan leaves money to pay off",
+     {{"lar", "100000"}, {"ccind", "n"}},
+     all({"due at closing", "$4,000.00", "$127,500.00", "$136,000.00", "$1,304.00", "$100,000.00"},
+         {"$665.30", "$225.00", "$890.30"}, {"no cashout", "$0.00", "$20,000.00", "10"}),
+     std::nullopt},
+    {"old outlay below the new: N/A",
+     {{"cpi", "500"}},
+     all({"included in loan", "$4,300.00", "$127,500.00", "$136,000.00", "$860.00", "$124,300.00"}, kDefaultPayment,
+         {"no cashout", "$0.00", "$0.00", "N/A"}),
+     std::nullopt},
+    {"savings of cents take the scientific form",
+     {{"cpi", "692"}},  // 4300 / (1052 - 1051.971...) = 148283.57
+     all({"included in loan", "$4,300.00", "$127,500.00", "$136,000.00", "$1,052.00", "$124,300.00"}, kDefaultPayment,
+         {"no cashout", "$0.00", "$0.00", "1.48E5"}),
+     std::nullopt},
+    {"mortgage exactly 80.5 percent of the appraisal keeps the MIP",
+     {{"ncoper", "85"}, {"cmb", "140000"}, {"lar", "136850"}, {"coli", "n"}, {"ccind", "n"}},
+     all({"due at closing", "$4,552.75", "$127,500.00", "$144,500.00", "$1,304.00", "$136,850.00"},
+         {"$910.47", "$250.00", "$1,160.47"}, {"no cashout", "$0.00", "$3,150.00", "32"}),
+     std::nullopt},
+    {"one dollar below 80.5 percent drops it",
+     {{"ncoper", "85"}, {"cmb", "140000"}, {"lar", "136849"}, {"coli", "n"}, {"ccind", "n"}},
+     all({"due at closing", "$4,552.74", "$127,500.00", "$144,500.00", "$1,304.00", "$136,849.00"},
+         {"$910.46", "$225.00", "$1,135.46"}, {"no cashout", "$0.00", "$3,151.00", "27"}),
+     std::nullopt},
+    {"mortgage equal to the cashout limit pays out cash",
+     {{"ccind", "n"}, {"lar", "127500"}},
+     all({"due at closing", "$4,412.50", "$127,500.00", "$136,000.00", "$1,304.00", "$127,500.00"},
+         {"$848.26", "$225.00", "$1,073.26"}, {"to homeowner", "$7,500.00", "$0.00", "19"}),
+     std::nullopt},
+    {"no points and no closing costs",
+     {{"pts", "0"}, {"cce", "0"}},
+     all({"included in loan", "$0.00", "$127,500.00", "$136,000.00", "$1,304.00", "$120,000.00"},
+         {"$798.36", "$225.00", "$1,023.36"}, {"no cashout", "$0.00", "$0.00", "0"}),
+     std::nullopt},
+    {"unchecked amounts may be negative: negative costs, negative months",
+     {{"pts", "-1"}, {"cce", "0"}, {"mhe", "-110"}},  // mtr = -1200 / (1084 - 1015.379...) = -17.49
+     all({"included in loan", "($1,200.00)", "$127,500.00", "$136,000.00", "$1,084.00", "$118,800.00"},
+         {"$790.38", "$225.00", "$1,015.38"}, {"no cashout", "$0.00", "$0.00", "-17"}),
+     std::nullopt},
+
+    {"above the cashout limit",
+     {{"lar", "130000"}},
+     upToLimitChecks({"included in loan", "$4,450.00", "$127,500.00", "$136,000.00", "$1,304.00", "$134,450.00"}),
+     warning(kCashoutLimitCheck)},
+    {"one dollar above the cashout limit",
+     {{"ccind", "n"}, {"lar", "127501"}},
+     upToLimitChecks({"due at closing", "$4,412.52", "$127,500.00", "$136,000.00", "$1,304.00", "$127,501.00"}),
+     warning(kCashoutLimitCheck)},
+    {"above the no-cashout limit",
+     {{"coli", "n"}, {"ccind", "n"}, {"lar", "136001"}},
+     upToLimitChecks({"due at closing", "$4,540.02", "$127,500.00", "$136,000.00", "$1,304.00", "$136,001.00"}),
+     warning(kNoCashoutLimitCheck)},
+    {"costs in a no-cashout loan", {{"coli", "n"}}, upToLimitChecks(kDefaultCosts), warning(kCostsMakeCashoutCheck)},
+    {"no-cashout loan above the payoff",
+     {{"coli", "n"}, {"ccind", "n"}, {"lar", "125000"}},
+     upToPayoffCheck({"due at closing", "$4,375.00", "$127,500.00", "$136,000.00", "$1,304.00", "$125,000.00"},
+                     {"$831.63", "$225.00", "$1,056.63"}),
+     warning(kAbovePayoffCheck)},
+    {"rate so small that 1 + j is 1: fault after the costs and limits", {{"nrt", "1E-30"}},
+     upToLimitChecks(kDefaultCosts), FinalEvent::arithmetic(FaultKind::DivisionByZero)},
+};
+
+TEST(RefinanceCalculation, WritesAndMessages)
+{
+    for (const auto& c : kComputed) {
+        SCOPED_TRACE(c.name);
+        const Outcome got = RefinanceCalculation(textsWith(kFields, c.in), RegionalSettings::unitedStates());
+        EXPECT_EQ(got.writes, c.out);
+        EXPECT_EQ(got.message, c.msg);
+    }
+}
+
+// Conversions, value checks and the two answers write nothing.
+const Case kRefused[] = {
+    {"decimal payoff", {{"cmb", "120000.5"}}, {}, kInput},
+    {"decimal percentages are accepted", {{"coper", "7.5"}},
+     upToLimitChecks({"included in loan", "$4,300.00", "$12,750.00", "$136,000.00", "$1,304.00", "$124,300.00"}),
+     warning(kCashoutLimitCheck)},
+    {"conversion before the checks", {{"cmb", "0"}, {"cce", "x"}}, {}, kInput},
+    {"longer than MaxLength", {{"lar", "000120000"}}, {}, kInput},
+    {"empty closing costs", {{"cce", ""}}, {}, kInput},
+
+    {"payoff 0", {{"cmb", "0"}}, {}, warning(kPayoffCheck)},
+    {"payoff negative, current rate 0", {{"cmb", "-5"}, {"crt", "0"}}, {}, warning(kPayoffCheck)},
+    {"current rate 0", {{"crt", "0"}}, {}, warning(kCurrentRateCheck)},
+    {"current term 0", {{"term", "0"}}, {}, warning(kCurrentTermCheck)},
+    {"appraisal 0", {{"Eapp", "0"}}, {}, warning(kAppraisalCheck)},
+    {"appraisal negative", {{"Eapp", "-5"}}, {}, warning(kAppraisalCheck)},
+    {"cashout percentage 0", {{"coper", "0"}}, {}, warning(kCashoutPercentCheck)},
+    {"no-cashout percentage negative", {{"ncoper", "-80"}}, {}, warning(kNoCashoutPercentCheck)},
+    {"requested 0", {{"lar", "0"}}, {}, warning(kRequestedCheck)},
+    {"requested negative", {{"lar", "-1"}}, {}, warning(kRequestedCheck)},
+    {"new rate 0", {{"nrt", "0"}}, {}, warning(kNewRateCheck)},
+    {"new term 0", {{"ntrm", "0"}}, {}, warning(kNewTermCheck)},
+    {"value checks before the answers", {{"ntrm", "-1"}, {"coli", "Y"}}, {}, warning(kNewTermCheck)},
+    {"capital Y cashout answer", {{"coli", "Y"}}, {}, warning(kCashoutAnswerCheck)},
+    {"cashout answer before the costs answer", {{"coli", "x"}, {"ccind", "x"}}, {}, warning(kCashoutAnswerCheck)},
+    {"costs answer with a blank", {{"ccind", "y "}}, {}, warning(kCostsAnswerCheck)},
+    {"costs answer spelt out", {{"ccind", "yes"}}, {}, warning(kCostsAnswerCheck)},
+};
+
+TEST(RefinanceCalculation, RefusedInputs)
+{
+    for (const auto& c : kRefused) {
+        SCOPED_TRACE(c.name);
+        const Outcome got = RefinanceCalculation(textsWith(kFields, c.in), RegionalSettings::unitedStates());
+        EXPECT_EQ(got.writes, c.out);
+        EXPECT_EQ(got.message, c.msg);
+    }
+}
+
+TEST(RefinanceCalculation, InputErrorTextKeepsItsTwoBlanks)
+{
+    EXPECT_NE(std::string(kInputError).find("decimal.  All other"), std::string::npos);
+    EXPECT_NE(std::string(kHelpNote).find("included.  Please"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qm::refinance
