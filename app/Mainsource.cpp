@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "app/look.h"
+#include "frame/look.h"
 #include "screens/presumm/PreSummSource.h"
 #include "screens/pretarg/PreTargSource.h"
 #include "screens/qualify/QualifySource.h"

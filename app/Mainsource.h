@@ -5,7 +5,7 @@
 #include <exception>
 #include <memory>
 
-#include "app/messages.h"
+#include "frame/messages.h"
 
 class QPushButton;
 

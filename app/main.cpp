@@ -2,7 +2,7 @@
 #include <QApplication>
 
 #include "app/Mainsource.h"
-#include "app/startup.h"
+#include "frame/startup.h"
 #include "loan/fault.h"
 
 int main(int argc, char* argv[])

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/calculation.h"
+#include "core/calculation.h"
 #include "loan/formulas.h"
 #include "screens/qualify/affordability.h"
 #include "screens/qualify/qualify.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/calculation.h"
+#include "core/calculation.h"
 #include "screens/registry.h"
 
 namespace qm {

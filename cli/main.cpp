@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/calculation.h"
-#include "app/core/regional.h"
+#include "core/calculation.h"
+#include "core/regional.h"
 #include "loan/fault.h"
 #include "screens/registry.h"
 

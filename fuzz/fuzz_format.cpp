@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/core/format.h"
+#include "core/format.h"
 #include "fuzz/check.h"
 #include "fuzz/reference.h"
 #include "loan/fault.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/core/convert.h"
+#include "core/convert.h"
 #include "fuzz/check.h"
 #include "fuzz/reference.h"
 

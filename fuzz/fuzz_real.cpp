@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/core/convert.h"
+#include "core/convert.h"
 #include "fuzz/check.h"
 #include "fuzz/reference.h"
 #include "loan/fault.h"

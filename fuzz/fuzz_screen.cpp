@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/calculation.h"
-#include "app/core/regional.h"
+#include "core/calculation.h"
+#include "core/regional.h"
 #include "fuzz/check.h"
 #include "fuzz/reference.h"
 #include "fuzz/screen_input.h"

@@ -1,7 +1,7 @@
 // Slow, independent references the fuzz targets hold the real code against:
 // the two field grammars written as plain scanners, exact arithmetic on big
 // integers instead of strtold/to_chars, and a parser for currency texts.
-// Nothing here calls app/core, so a fault there cannot hide in both.
+// Nothing here calls core/, so a fault there cannot hide in both.
 #pragma once
 
 #include <cstdint>

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/calculation.h"
+#include "core/calculation.h"
 
 namespace qm::fuzz {
 

@@ -1,6 +1,6 @@
 #include "screens/prepayment.h"
 
-#include "app/core/format.h"
+#include "core/format.h"
 #include "loan/rate_of_return.h"
 
 namespace qm {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/core/regional.h"
+#include "core/regional.h"
 #include "loan/real.h"
 
 namespace qm {

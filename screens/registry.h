@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/core/calculation.h"
+#include "core/calculation.h"
 
 namespace qm {
 

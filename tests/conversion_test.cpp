@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/core/convert.h"
+#include "core/convert.h"
 
 namespace qm {
 namespace {

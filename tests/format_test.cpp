@@ -4,7 +4,7 @@
 #include <clocale>
 #include <string>
 
-#include "app/core/format.h"
+#include "core/format.h"
 
 namespace qm {
 namespace {

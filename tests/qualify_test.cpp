@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/core/format.h"
+#include "core/format.h"
 #include "loan/formulas.h"
 #include "screen_cases.h"
 #include "screens/qualify/affordability.h"

@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "app/core/regional.h"
+#include "core/regional.h"
 
 namespace qm {
 namespace {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/calculation.h"
+#include "core/calculation.h"
 
 namespace qm {
 

@@ -1,6 +1,6 @@
 #include "screens/presumm/presumm.h"
 
-#include "app/core/format.h"
+#include "core/format.h"
 #include "loan/amortization.h"
 #include "loan/formulas.h"
 #include "screens/prepayment.h"

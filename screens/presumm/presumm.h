@@ -2,7 +2,7 @@
 // chosen payment on saves in interest and months, and what it earns.
 #pragma once
 
-#include "app/core/calculation.h"
+#include "core/calculation.h"
 #include "screens/prepayment.h"
 
 namespace qm::presumm {

@@ -2,7 +2,7 @@
 // Calculate that hands the field texts to the Prepayment Target calculation.
 #pragma once
 
-#include "app/frame.h"
+#include "frame/frame.h"
 
 namespace qm {
 

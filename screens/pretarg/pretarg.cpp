@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/core/format.h"
+#include "core/format.h"
 #include "loan/formulas.h"
 #include "screens/prepayment.h"
 

@@ -2,7 +2,7 @@
 // from a chosen payment on, that pays the loan off by a target month.
 #pragma once
 
-#include "app/core/calculation.h"
+#include "core/calculation.h"
 #include "screens/prepayment.h"
 #include "loan/amortization.h"
 

@@ -2,7 +2,7 @@
 // that hands the field texts to the Qualify calculation.
 #pragma once
 
-#include "app/frame.h"
+#include "frame/frame.h"
 
 namespace qm {
 

@@ -1,6 +1,6 @@
 #include "screens/qualify/qualify.h"
 
-#include "app/core/format.h"
+#include "core/format.h"
 #include "loan/formulas.h"
 #include "screens/qualify/affordability.h"
 

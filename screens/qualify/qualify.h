@@ -2,7 +2,7 @@
 // debt ratios, property tax and loan terms.
 #pragma once
 
-#include "app/core/calculation.h"
+#include "core/calculation.h"
 
 namespace qm::qualify {
 

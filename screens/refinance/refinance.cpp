@@ -1,6 +1,6 @@
 #include "screens/refinance/refinance.h"
 
-#include "app/core/format.h"
+#include "core/format.h"
 #include "loan/formulas.h"
 
 namespace qm::refinance {

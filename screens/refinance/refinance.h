@@ -2,7 +2,7 @@
 // loan limits, the cash to the owner and the months that recover the costs.
 #pragma once
 
-#include "app/core/calculation.h"
+#include "core/calculation.h"
 
 namespace qm::refinance {
 

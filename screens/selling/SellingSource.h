@@ -2,7 +2,7 @@
 // that hands the field texts to the Selling calculation.
 #pragma once
 
-#include "app/frame.h"
+#include "frame/frame.h"
 
 namespace qm {
 

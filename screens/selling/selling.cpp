@@ -1,6 +1,6 @@
 #include "screens/selling/selling.h"
 
-#include "app/core/format.h"
+#include "core/format.h"
 
 namespace qm::selling {
 

@@ -1,7 +1,7 @@
 // Selling: the net proceeds of selling the house.
 #pragma once
 
-#include "app/core/calculation.h"
+#include "core/calculation.h"
 
 namespace qm::selling {
 

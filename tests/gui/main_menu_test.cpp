@@ -11,9 +11,9 @@
 #include <stdexcept>
 
 #include "app/Mainsource.h"
-#include "app/frame.h"
-#include "app/look.h"
-#include "app/startup.h"
+#include "frame/frame.h"
+#include "frame/look.h"
+#include "frame/startup.h"
 #include "screens/selling/SellingSource.h"
 #include "tests/gui/modal.h"
 

@@ -7,8 +7,8 @@
 #include <QTest>
 #include <memory>
 
-#include "app/look.h"
-#include "app/startup.h"
+#include "frame/look.h"
+#include "frame/startup.h"
 #include "screens/presumm/PreSummSource.h"
 #include "screens/presumm/presumm.h"
 #include "tests/gui/modal.h"

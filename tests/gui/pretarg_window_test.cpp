@@ -7,8 +7,8 @@
 #include <QTest>
 #include <memory>
 
-#include "app/look.h"
-#include "app/startup.h"
+#include "frame/look.h"
+#include "frame/startup.h"
 #include "screens/pretarg/PreTargSource.h"
 #include "screens/pretarg/pretarg.h"
 #include "tests/gui/modal.h"

@@ -6,8 +6,8 @@
 #include <QTest>
 #include <memory>
 
-#include "app/look.h"
-#include "app/startup.h"
+#include "frame/look.h"
+#include "frame/startup.h"
 #include "screens/qualify/QualifySource.h"
 #include "screens/qualify/qualify.h"
 #include "tests/gui/modal.h"

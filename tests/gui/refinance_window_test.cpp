@@ -7,8 +7,8 @@
 #include <QTest>
 #include <memory>
 
-#include "app/look.h"
-#include "app/startup.h"
+#include "frame/look.h"
+#include "frame/startup.h"
 #include "screens/refinance/RefSource.h"
 #include "screens/refinance/refinance.h"
 #include "tests/gui/modal.h"

@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <QTest>
 
-#include "app/core/calculation.h"
-#include "app/frame.h"
+#include "core/calculation.h"
+#include "frame/frame.h"
 
 namespace qm::test {
 

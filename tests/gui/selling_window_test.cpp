@@ -12,8 +12,8 @@
 #include <QTest>
 #include <memory>
 
-#include "app/look.h"
-#include "app/startup.h"
+#include "frame/look.h"
+#include "frame/startup.h"
 #include "screens/selling/SellingSource.h"
 #include "screens/selling/selling.h"
 #include "tests/gui/modal.h"

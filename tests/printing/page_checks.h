@@ -24,9 +24,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/frame.h"
-#include "app/look.h"
-#include "app/printing.h"
+#include "frame/frame.h"
+#include "frame/look.h"
+#include "frame/printing.h"
 
 namespace qm::test {
 

@@ -13,7 +13,7 @@
 #include <QTest>
 #include <memory>
 
-#include "app/startup.h"
+#include "frame/startup.h"
 #include "tests/gui/modal.h"
 #include "tests/printing/page_checks.h"
 #include "tests/printing/screens.h"

@@ -15,8 +15,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/printing.h"
-#include "app/startup.h"
+#include "frame/printing.h"
+#include "frame/startup.h"
 #include "tests/gui/modal.h"
 #include "tests/printing/page_checks.h"
 #include "tests/printing/screens.h"

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "app/frame.h"
+#include "frame/frame.h"
 #include "screens/presumm/PreSummSource.h"
 #include "screens/pretarg/PreTargSource.h"
 #include "screens/qualify/QualifySource.h"

@@ -1,4 +1,4 @@
-#include "app/core/format.h"
+#include "core/format.h"
 
 #include <algorithm>
 #include <charconv>

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/core/convert.h"
-#include "app/core/regional.h"
+#include "core/convert.h"
+#include "core/regional.h"
 #include "loan/fault.h"
 
 namespace qm {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/core/regional.h"
+#include "core/regional.h"
 #include "loan/real.h"
 
 namespace qm {

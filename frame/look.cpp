@@ -1,4 +1,4 @@
-#include "app/look.h"
+#include "frame/look.h"
 
 #include <QApplication>
 #include <QPainter>

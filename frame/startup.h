@@ -1,7 +1,7 @@
 // Start-up of the desktop program, and the one place that keeps what it reads.
 #pragma once
 
-#include "app/core/regional.h"
+#include "core/regional.h"
 
 class QApplication;
 

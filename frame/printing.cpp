@@ -1,4 +1,4 @@
-#include "app/printing.h"
+#include "frame/printing.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "app/messages.h"
+#include "frame/messages.h"
 
 #include <QApplication>
 #include <QScreen>
 
-#include "app/startup.h"
+#include "frame/startup.h"
 
 namespace qm {
 

@@ -1,4 +1,4 @@
-#include "app/core/calculation.h"
+#include "core/calculation.h"
 
 #include <stdexcept>
 

@@ -1,11 +1,11 @@
-#include "app/startup.h"
+#include "frame/startup.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
 #include <QStyleFactory>
 
-#include "app/look.h"
+#include "frame/look.h"
 
 namespace qm {
 

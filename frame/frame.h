@@ -23,7 +23,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/core/calculation.h"
+#include "core/calculation.h"
 
 class QLabel;
 class QLineEdit;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/core/regional.h"
+#include "core/regional.h"
 #include "loan/real.h"
 
 namespace qm {

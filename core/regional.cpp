@@ -1,4 +1,4 @@
-#include "app/core/regional.h"
+#include "core/regional.h"
 
 #include <climits>
 #include <clocale>

@@ -1,4 +1,4 @@
-#include "app/core/convert.h"
+#include "core/convert.h"
 
 #include <cerrno>
 #include <clocale>

@@ -1,4 +1,4 @@
-#include "app/frame.h"
+#include "frame/frame.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -13,10 +13,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/look.h"
-#include "app/messages.h"
-#include "app/printing.h"
-#include "app/startup.h"
+#include "frame/look.h"
+#include "frame/messages.h"
+#include "frame/printing.h"
+#include "frame/startup.h"
 
 namespace qm {
 
