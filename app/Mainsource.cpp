@@ -1,8 +1,6 @@
 #include "app/Mainsource.h"
 
 #include <QGuiApplication>
-#include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
@@ -16,19 +14,6 @@
 namespace qm {
 
 namespace {
-
-// The menu's banner has a raised one-pixel edge; the screens' banners have none.
-class RaisedPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        drawBevel(painter, rect(), true);
-    }
-};
 
 struct Description {
     const char* titleName;
@@ -69,14 +54,13 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().topLeft());
 
-    auto* banner = new RaisedPanel(this);
+    // The menu's banner has a raised edge, which the product label stands inside;
+    // the screens' banners have none.
+    auto* banner = new BevelPanel(this, true);
     banner->setObjectName(QStringLiteral("qmpanel1"));
-    banner->setGeometry(0, 0, width(), 51);
+    banner->setGeometry(0, 0, width(), kBannerHeight);
     paint(banner, colour::white, colour::green);
-    QLabel* product = makeLabel(banner, "qmLabel11", QStringLiteral("Quillmere"), pixelFont(kArial, 27, true, true),
-                                colour::white, {1, 1}, colour::blue);
-    product->setFixedSize(169, 49);
-    makeLabel(banner, "Label14", QStringLiteral("TM"), windowFont(), colour::white, {151, 2}, colour::blue);
+    makeProductLabel(banner, "qmLabel11", "Label14", {1, 1}, kBannerHeight - 2);
     makeLabel(banner, "qmLabel12", QStringLiteral("Software for the life of your mortgage"),
               pixelFont(kArial, 13, true), colour::white, {176, 6}, colour::green);
     makeLabel(banner, "Label13", QStringLiteral("version 1.0"), bodyFont(true), colour::white, {92, 32},
@@ -95,26 +79,19 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("BottomPanel"));
-    bar->setGeometry(0, height() - 41, width(), 41);
-    auto button = [this](QWidget* parent, const char* name, const char* text, int left, int top, int width,
-                         void (TMainForm::*handler)()) {
-        auto* b = new QPushButton(QString::fromUtf8(text), parent);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFont(bodyFont());
-        paint(b, colour::black);
-        b->setAutoDefault(false);
-        b->setGeometry(left, top, width, 25);
-        connect(b, &QPushButton::clicked, this, handler);
-        return b;
-    };
-    Qualifybutton = button(bar, "Qualifybutton", "Qualify", 8, 8, 65, &TMainForm::QualifybuttonClick);
+    const int barTop = height() - kButtonBarHeight;
+    bar->setGeometry(0, barTop, width(), kButtonBarHeight);
+    Qualifybutton =
+        makeButton(bar, "Qualifybutton", "Qualify", {8, kButtonTop}, 65, this, &TMainForm::QualifybuttonClick);
     // A child of the form standing over the bar, at the bar's button height.
-    Presummbutton = button(this, "Presummbutton", "Prepay Summ", 80, height() - 41 + 8, 97,
-                           &TMainForm::PresummbuttonClick);
-    PreTargbutton = button(bar, "PreTargbutton", "Prepay Target", 184, 8, 105, &TMainForm::PreTargbuttonClick);
-    Refbutton = button(bar, "Refbutton", "Refinance", 296, 8, 73, &TMainForm::RefbuttonClick);
-    Sellingbutton = button(bar, "Sellingbutton", "Selling", 376, 8, 65, &TMainForm::SellingbuttonClick);
-    ExitQMbutton = button(bar, "ExitQMbutton", "Exit", 544, 8, 73, &TMainForm::ExitQMbuttonClick);
+    Presummbutton = makeButton(this, "Presummbutton", "Prepay Summ", {80, barTop + kButtonTop}, 97, this,
+                               &TMainForm::PresummbuttonClick);
+    PreTargbutton = makeButton(bar, "PreTargbutton", "Prepay Target", {184, kButtonTop}, 105, this,
+                               &TMainForm::PreTargbuttonClick);
+    Refbutton = makeButton(bar, "Refbutton", "Refinance", {296, kButtonTop}, 73, this, &TMainForm::RefbuttonClick);
+    Sellingbutton =
+        makeButton(bar, "Sellingbutton", "Selling", {376, kButtonTop}, 65, this, &TMainForm::SellingbuttonClick);
+    ExitQMbutton = makeButton(bar, "ExitQMbutton", "Exit", {544, kButtonTop}, 73, this, &TMainForm::ExitQMbuttonClick);
 
     const QList<QWidget*> tabs = {Qualifybutton, ExitQMbutton, Refbutton, Sellingbutton, PreTargbutton, Presummbutton};
     for (qsizetype i = 1; i < tabs.size(); ++i)

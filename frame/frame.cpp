@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
@@ -23,19 +22,6 @@ namespace qm {
 namespace {
 
 QString qs(const char* text) { return QString::fromUtf8(text); }
-
-// A body panel with a lowered one-pixel edge.
-class LoweredPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        drawBevel(painter, rect(), false);
-    }
-};
 
 std::vector<std::string> names(const char* blankSeparated)
 {
@@ -130,10 +116,7 @@ void TCalcForm::buildBanner()
     banner_ = new QWidget(this);
     banner_->setObjectName(qs(layout_.bands.banner));
     paint(banner_, colour::white, colour::green);
-    QLabel* product = makeLabel(banner_, "ProductLabel", QStringLiteral("Quillmere"),
-                                pixelFont(kArial, 27, true, true), colour::white, {0, 0}, colour::blue);
-    product->setFixedSize(169, kBannerHeight);
-    makeLabel(banner_, "TrademarkLabel", QStringLiteral("TM"), windowFont(), colour::white, {151, 2}, colour::blue);
+    makeProductLabel(banner_, "ProductLabel", "TrademarkLabel", {0, 0}, kBannerHeight);
     makeLabel(banner_, "ScreenNameLabel", qs(layout_.bannerName), bodyFont(true), colour::white, {6, 32},
               colour::blue);
 }
@@ -143,15 +126,7 @@ void TCalcForm::buildButtonBar()
     buttonBar_ = new QWidget(this);
     buttonBar_->setObjectName(qs(layout_.bands.buttonBar));
     auto button = [this](const char* name, const char* text, int left, int width, void (TCalcForm::*handler)()) {
-        auto* b = new QPushButton(qs(text), buttonBar_);
-        b->setObjectName(qs(name));
-        b->setFont(bodyFont());
-        paint(b, colour::black);
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        b->setGeometry(left, 8, width, 25);
-        connect(b, &QPushButton::clicked, this, handler);
-        return b;
+        return makeButton(buttonBar_, name, text, {left, kButtonTop}, width, this, handler);
     };
     CalculateButton = button("CalculateButton", "Calculate", 8, 75, &TCalcForm::CalculateButtonClick);
     HelpButton = button("HelpButton", "Help", 96, 75, &TCalcForm::HelpButtonClick);
@@ -162,7 +137,7 @@ void TCalcForm::buildButtonBar()
 void TCalcForm::buildBody()
 {
     for (const PanelDecl& p : layout_.panels) {
-        auto* panel = new LoweredPanel(this);
+        auto* panel = new BevelPanel(this, false);
         panel->setObjectName(qs(p.name));
         panel->setGeometry(p.left, p.top, p.width, p.height);
         paint(panel, colour::black, colour::buttonFace());
@@ -192,7 +167,7 @@ void TCalcForm::buildBody()
         edit->setObjectName(qs(decl.name));
         edit->setFont(bodyFont());
         paint(edit, colour::black);
-        edit->setGeometry(decl.left, decl.top, decl.width, 24);
+        edit->setGeometry(decl.left, decl.top, decl.width, kFieldHeight);
         if (fieldSpec.maxLength > 0)
             edit->setMaxLength(fieldSpec.maxLength);
         nameAfterCaption(edit, decl.caption);
@@ -246,7 +221,7 @@ void TCalcForm::placeBands()
     const int picture = printLook_ ? 0 : kPictureHeight;
     const int bar = printLook_ ? 0 : kButtonBarHeight;
     banner_->setGeometry(0, 0, w, banner);
-    picture_->setGeometry(503, 56, 124, picture);
+    picture_->setGeometry(kPictureLeft, kPictureTop, kPictureWidth, picture);
     buttonBar_->setGeometry(0, h - bar, w, bar);
 }
 

@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "core/calculation.h"
+#include "frame/geometry.h"
 
 class QLabel;
 class QLineEdit;
@@ -89,7 +90,7 @@ constexpr LabelDecl inPanel(const char* panel, LabelDecl label)
 
 struct FieldDecl {
     const char* name;     // as in the calculation's field table
-    int left, top, width; // every field is 24 high
+    int left, top, width; // every field is kFieldHeight high
     const char* caption;  // the caption label(s) naming it, blank-separated, in reading order
 };
 
@@ -125,11 +126,6 @@ struct ScreenLayout {
 // its calculation (a field or result label missing on either side, a caption
 // or panel that is not declared).
 void checkLayout(const ScreenLayout& layout);
-
-// Band heights in the normal look.
-inline constexpr int kBannerHeight = 51;
-inline constexpr int kPictureHeight = 127;
-inline constexpr int kButtonBarHeight = 41;
 
 class TCalcForm : public QDialog {
     Q_OBJECT

@@ -47,6 +47,28 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
     return label;
 }
 
+QLabel* makeProductLabel(QWidget* banner, const char* name, const char* trademarkName, QPoint at, int height)
+{
+    constexpr int kWidth = 169;
+    constexpr QPoint kTrademarkAt{151, 2};
+    QLabel* product = makeLabel(banner, name, QStringLiteral("Quillmere"), pixelFont(kArial, 27, true, true),
+                                colour::white, at, colour::blue);
+    product->setFixedSize(kWidth, height);
+    makeLabel(banner, trademarkName, QStringLiteral("TM"), windowFont(), colour::white, kTrademarkAt, colour::blue);
+    return product;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const char* text, QPoint at, int width)
+{
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFont(bodyFont());
+    paint(button, colour::black);
+    button->setAutoDefault(false);
+    button->setGeometry(at.x(), at.y(), width, kButtonHeight);
+    return button;
+}
+
 QPixmap logo()
 {
     static const bool loaded = (initResources(), true);
@@ -72,7 +94,7 @@ void drawBevel(QPainter& painter, const QRect& rect, bool raised)
 PicturePanel::PicturePanel(QWidget* parent, const char* name, const char* imageName) : QFrame(parent)
 {
     setObjectName(QString::fromLatin1(name));
-    setGeometry(503, 56, 124, 127);
+    setGeometry(kPictureLeft, kPictureTop, kPictureWidth, kPictureHeight);
     auto* image = new QLabel(this);
     image->setObjectName(QString::fromLatin1(imageName));
     image->setPixmap(logo());
@@ -86,6 +108,12 @@ void PicturePanel::paintEvent(QPaintEvent*)
     drawBevel(painter, rect(), true);
     // Outer bevel 1 pixel, border 3 pixels, then the inner bevel.
     drawBevel(painter, rect().adjusted(4, 4, -4, -4), false);
+}
+
+void BevelPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    drawBevel(painter, rect(), raised_);
 }
 
 }  // namespace qm

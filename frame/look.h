@@ -11,6 +11,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
+
+#include "frame/geometry.h"
 
 namespace qm {
 
@@ -42,11 +45,27 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
 // Colours a widget's text and (if given) fills its background.
 void paint(QWidget* widget, const QColor& ink, const QColor& background = QColor());
 
+// The product name, white italic on a blue block of `height` at `at` in the
+// banner, with its trademark mark in the block's top right corner.
+QLabel* makeProductLabel(QWidget* banner, const char* name, const char* trademarkName, QPoint at, int height);
+
+// A push button of the button bar's height in the body font; Enter never
+// presses it. Clicking it calls `handler` on `receiver`.
+QPushButton* makeButton(QWidget* parent, const char* name, const char* text, QPoint at, int width);
+template <class Receiver>
+QPushButton* makeButton(QWidget* parent, const char* name, const char* text, QPoint at, int width,
+                        Receiver* receiver, void (Receiver::*handler)())
+{
+    QPushButton* button = makeButton(parent, name, text, at, width);
+    QObject::connect(button, &QPushButton::clicked, receiver, handler);
+    return button;
+}
+
 // The 111 x 114 logo, also the window icon.
 QPixmap logo();
 
-// The 124 x 127 panel holding the logo: a raised outer bevel, a 3-pixel
-// border and a lowered inner bevel.
+// The panel holding the logo, at its place on the window: a raised outer
+// bevel, a 3-pixel border and a lowered inner bevel.
 class PicturePanel : public QFrame {
 public:
     PicturePanel(QWidget* parent, const char* name, const char* imageName);
@@ -58,5 +77,17 @@ protected:
 // A panel edge as the old toolkit drew it: one pixel, light on the top and
 // left, dark on the bottom and right when raised, the other way when lowered.
 void drawBevel(QPainter& painter, const QRect& rect, bool raised);
+
+// A plain panel with a one-pixel raised or lowered edge.
+class BevelPanel : public QWidget {
+public:
+    BevelPanel(QWidget* parent, bool raised) : QWidget(parent), raised_(raised) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool raised_;
+};
 
 }  // namespace qm
