@@ -18,8 +18,6 @@ struct DefaultLoan {
     Count startIndex = 1995 * 12 + 6;
 };
 
-constexpr Count kNoPrepayment = 1000;
-
 void BM_AmortizationRun(benchmark::State& state)
 {
     DefaultLoan loan;
@@ -27,7 +25,7 @@ void BM_AmortizationRun(benchmark::State& state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(loan);
         const RunResult run =
-            AmortizationRun(loan.balance, loan.monthlyRate, loan.payment, 0, kNoPrepayment, loan.startIndex);
+            AmortizationRun(loan.balance, loan.monthlyRate, loan.payment, 0, kNoPrepaymentStart, loan.startIndex);
         benchmark::DoNotOptimize(run);
         months += run.months;
     }
@@ -75,7 +73,7 @@ void BM_BareMonthLoop(benchmark::State& state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(loan);
         const RunResult run =
-            bareMonthLoop(loan.balance, loan.monthlyRate, loan.payment, 0, kNoPrepayment, loan.startIndex);
+            bareMonthLoop(loan.balance, loan.monthlyRate, loan.payment, 0, kNoPrepaymentStart, loan.startIndex);
         benchmark::DoNotOptimize(run);
         months += run.months;
     }
@@ -88,7 +86,7 @@ void BM_RateOfReturnSearch(benchmark::State& state)
 {
     DefaultLoan loan;
     const RunResult without =
-        AmortizationRun(loan.balance, loan.monthlyRate, loan.payment, 0, kNoPrepayment, loan.startIndex);
+        AmortizationRun(loan.balance, loan.monthlyRate, loan.payment, 0, kNoPrepaymentStart, loan.startIndex);
     const RunResult with = AmortizationRun(loan.balance, loan.monthlyRate, loan.payment, 50, 1, loan.startIndex);
     Real saved = without.totalInterest - with.totalInterest;
     Real prepayment = 50;

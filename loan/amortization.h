@@ -15,6 +15,10 @@ enum class RunOutcome {
 // (and past the range of the month count) before it reached 0 or overflowed.
 inline constexpr Count kMaxRunMonths = 100000;
 
+// A first prepaid payment beyond every month a run of the screens' terms
+// (at most 600 months) can reach.
+inline constexpr Count kNoPrepaymentStart = 1000;
+
 struct RunResult {
     Real totalInterest;  // every month's interest, the last month's included
     Count months;        // m: the number of payments made
@@ -22,8 +26,8 @@ struct RunResult {
     RunOutcome outcome;
 };
 
-// A run without prepayment passes a prepayStart beyond every reachable month
-// (the screens pass 1000). Throws ArithmeticFault on overflow.
+// A run without prepayment passes kNoPrepaymentStart as its prepayStart.
+// Throws ArithmeticFault on overflow.
 //   balance      the balance before payment 1
 //   monthlyRate  i, from MonthlyRate
 //   payment      PI, the regular payment of principal and interest

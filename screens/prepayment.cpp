@@ -2,8 +2,16 @@
 
 #include "core/format.h"
 #include "loan/rate_of_return.h"
+#include "screens/loan_limits.h"
 
 namespace qm {
+
+namespace {
+
+constexpr int kReturnDigits = 6;
+constexpr int kReturnDecimals = 3;
+
+}  // namespace
 
 const char* LoanEntryCheck(Real loan, Real rateFraction, long long termMonths, Count startMonth, Count startYear)
 {
@@ -22,12 +30,12 @@ const char* LoanEntryCheck(Real loan, Real rateFraction, long long termMonths, C
 
 const char* LoanLimitCheck(Real loan, Real rateFraction, long long termMonths)
 {
-    if (loan > 99999999)
-        return "Loan Amount limit is $99,999,999";
-    if (rateFraction > 0.5L)  // 50 x one hundredth is exactly 0.5 and passes
-        return "Interest Rate limit is 50 percent";
-    if (termMonths > 600)
-        return "Term limit is 50 years";
+    if (loan > kLoanLimit)
+        return kLoanLimitCheck;
+    if (rateFraction > kRateLimit)
+        return kRateLimitCheck;
+    if (termMonths > kTermLimitMonths)
+        return kTermLimitCheck;
     return nullptr;
 }
 
@@ -40,7 +48,7 @@ std::string RateOfReturnText(Real interestSaved, Real prepayAmount, Count prepay
     case ReturnOutcome::OverLimit: return "Return over 100,000 percent";
     case ReturnOutcome::Rate: break;
     }
-    return FixedText(r.percent, 6, 3, settings);
+    return FixedText(r.percent, kReturnDigits, kReturnDecimals, settings);
 }
 
 }  // namespace qm

@@ -2,6 +2,7 @@
 
 #include "core/format.h"
 #include "loan/formulas.h"
+#include "screens/loan_limits.h"
 #include "screens/qualify/affordability.h"
 
 namespace qm::qualify {
@@ -21,10 +22,8 @@ const char* const kResultLabels[15] = {"mdl", "tdl", "mda",  "mdaind", "mpi",  "
 
 namespace {
 
-constexpr Real kRateLimit = 0.5L;
 // 20 points x one hundredth lies just below this, so 20 points pass.
 constexpr Real kPointsLimit = 0.2L;
-constexpr Count kTermLimitMonths = 600;
 // Limits that differ only by rounding show no mark.
 constexpr Real kOverLimitMargin = 0.009999999999L;
 

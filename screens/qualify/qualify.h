@@ -19,7 +19,8 @@ inline constexpr const char* kHelpNote =
     "default values of 100 mills and 25 percent assessment factor. Common debt ratios are 29 and 33, or 33 and 38. "
     "Use the tab key or mouse to navigate.";
 
-// The check texts, as the screen has always shown them ("must by", "21").
+// The check texts, as the screen has always shown them ("must by", "21"); the
+// term and rate limits are shared with the prepayment screens (loan_limits.h).
 inline constexpr const char* kGrossCheck = "Monthly gross must be greater than zero";
 inline constexpr const char* kMortgageRatioCheck = "Mortgage debt ratio must be greater than zero";
 inline constexpr const char* kTotalRatioCheck = "Total debt ratio must be greater than zero";
@@ -28,9 +29,7 @@ inline constexpr const char* kTaxEstimateCheck =
     "Millage and assessment percentage must both be entered if annual tax is not";
 inline constexpr const char* kRateCheck = "Interest rate must be greater than 0";
 inline constexpr const char* kTermCheck = "Term must be greater than 0";
-inline constexpr const char* kTermLimitCheck = "Term limit is 50 years";
 inline constexpr const char* kIncludeCheck = "Closing cost indicator must by Y or N";
-inline constexpr const char* kRateLimitCheck = "Interest Rate limit is 50 percent";
 inline constexpr const char* kPointsLimitCheck = "Points limit is 21 points";
 
 inline constexpr const char* kNoFunds = "No funds available for mortgage";
