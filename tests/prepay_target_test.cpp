@@ -7,6 +7,7 @@
 #include "loan/formulas.h"
 #include "screen_cases.h"
 #include "screens/pretarg/pretarg.h"
+#include "screens/pretarg/required_prepayment.h"
 
 namespace qm::pretarg {
 namespace {

@@ -20,8 +20,6 @@ inline constexpr const char* kHelpNote =
 inline constexpr const char* kNeverPaidOff =
     "Prepayment amount is too negative: the loan would never be paid off";
 
-using ::qm::kLoanTooSmall;
-
 Outcome PrepaySummaryCalculation(const FieldTexts& texts, const RegionalSettings& settings);
 
 extern const ScreenDef kScreen;

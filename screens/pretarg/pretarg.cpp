@@ -1,10 +1,10 @@
 #include "screens/pretarg/pretarg.h"
 
-#include <limits>
-
 #include "core/format.h"
+#include "loan/amortization.h"
 #include "loan/formulas.h"
 #include "screens/prepayment.h"
+#include "screens/pretarg/required_prepayment.h"
 
 namespace qm::pretarg {
 
@@ -17,62 +17,6 @@ const FieldSpec kFields[8] = {
 
 const char* const kResultLabels[9] = {"MthPay",  "IntNoPay", "IntWthPay", "IntSaved", "TimeSaved",
                                       "NewTerm", "PreReq",   "NmthPay",   "RateRet"};
-
-TargetSearch RequiredPrepayment(Real loan, Real monthlyRate, Real payment, Count prepayStart, Count startIndex,
-                                Count target)
-{
-    int runs = 0;
-    auto run = [&](Real p) {
-        ++runs;
-        return AmortizationRun(loan, monthlyRate, payment, p, prepayStart, startIndex);
-    };
-
-    // Phase 1 steps p = 50, 100, ... until a run ends by the target. A
-    // larger prepayment never ends a run later (every run starts from the
-    // same loan and rounding is monotonic), so the first such multiple of 50
-    // is found by doubling and bisection instead: the same p, the same run.
-    // A prepayment of the whole loan ends the run in month prepayStart, which
-    // the target is not before, so the doubling ends.
-    // A run that never pays off ends later than every month.
-    auto endOf = [](const RunResult& r) {
-        return r.outcome == RunOutcome::NeverPaidOff ? std::numeric_limits<Count>::max() : r.endIndex;
-    };
-    auto meets = [&](const RunResult& r) { return endOf(r) <= target; };
-    long long failing = 0;  // in units of 50: 0 stands for no run yet
-    long long units = 1;
-    RunResult last = run(50);
-    while (!meets(last)) {
-        failing = units;
-        units *= 2;
-        last = run(static_cast<Real>(units) * 50);
-    }
-    while (units - failing > 1) {
-        const long long middle = failing + (units - failing) / 2;
-        const RunResult r = run(static_cast<Real>(middle) * 50);
-        if (meets(r)) {
-            units = middle;
-            last = r;
-        } else {
-            failing = middle;
-        }
-    }
-    Real p = static_cast<Real>(units) * 50;
-
-    // Phases 2 and 3 take a handful of runs each and are stepped as they are.
-    if (target > endOf(last)) {
-        do {
-            p = p - 10;
-            last = run(p);
-        } while (endOf(last) < target);
-    }
-    if (endOf(last) != target) {
-        do {
-            p = p + 1;
-            last = run(p);
-        } while (endOf(last) > target);
-    }
-    return {p, last, runs};
-}
 
 Outcome PrepayTargetCalculation(const FieldTexts& texts, const RegionalSettings& settings)
 {

@@ -4,7 +4,6 @@
 
 #include "core/calculation.h"
 #include "screens/prepayment.h"
-#include "loan/amortization.h"
 
 namespace qm::pretarg {
 
@@ -18,20 +17,6 @@ inline constexpr const char* kHelpNote =
     "All fields must be numeric. Loan Amount, Interest Rate and Prepayment Amount can include a decimal if needed. "
     "Loan Amount, Term, Interest Rate, Loan Start date and Target date must be greater than zero. Use TAB button or "
     "mouse to move between fields.  Hold the mouse pointer over the field labels for data-entry \"hints\".";
-
-using ::qm::kLoanTooSmall;
-
-struct TargetSearch {
-    Real prepay;     // p: whole dollars
-    RunResult last;  // the run with p, the last run of the stepping
-    int runs;        // how many runs the search made
-};
-
-// The amount that stepping by +50 from 0 until the run ends by the target,
-// then back by 10 until it ends at or after it, then up by 1 until it ends by
-// it, arrives at. Needs target >= the month of payment prepayStart.
-TargetSearch RequiredPrepayment(Real loan, Real monthlyRate, Real payment, Count prepayStart, Count startIndex,
-                                Count target);
 
 Outcome PrepayTargetCalculation(const FieldTexts& texts, const RegionalSettings& settings);
 
