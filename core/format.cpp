@@ -3,10 +3,20 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace qm {
 
 namespace {
+
+// Every number is first taken to this many significant digits.
+constexpr int kSignificantDigits = 18;
+// Currency text has two decimals and shows an integer part of up to 18
+// digits in full.
+constexpr int kCurrencyDecimals = 2;
+constexpr int kCurrencyIntegerDigits = 18;
+// Digits between thousands separators.
+constexpr int kGroupDigits = 3;
 
 // A magnitude as significant digits and the power of ten of the first one;
 // no digits means zero.
@@ -15,11 +25,13 @@ struct Decimal {
     int exponent = 0;
 };
 
-// The magnitude to 18 significant digits, nearest with ties to even.
-Decimal eighteenDigits(Real magnitude)
+// The magnitude to kSignificantDigits significant digits, nearest with ties to even.
+Decimal significantDigits(Real magnitude)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
+    // The precision counts the digits after the first.
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                                      kSignificantDigits - 1);
     const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const std::size_t e = text.find('e');
 
@@ -71,7 +83,7 @@ int integerDigits(const Decimal& d) { return d.digits.empty() || d.exponent < 0 
 // Rounds |value| to `decimals` decimals and at most `precision` significant digits.
 Decimal roundedTo(Real magnitude, int precision, int decimals)
 {
-    const Decimal d = eighteenDigits(magnitude);
+    const Decimal d = significantDigits(magnitude);
     return cutAfter(d, std::min(d.exponent + decimals, precision - 1));
 }
 
@@ -81,7 +93,7 @@ std::string integerPart(const Decimal& d, const std::string& thousands)
     const int count = integerDigits(d);
     for (int power = count - 1; power >= 0; --power) {
         out += digitAt(d, power);
-        if (power > 0 && power % 3 == 0)
+        if (power > 0 && power % kGroupDigits == 0)
             out += thousands;
     }
     return out;
@@ -124,18 +136,22 @@ std::string CurrencyText(Real value, const RegionalSettings& settings)
     if (!std::isfinite(value))
         return nonFinite(value);
     const bool negative = value < 0;
-    const Decimal d = roundedTo(std::fabs(value), 18, 2);
-    if (integerDigits(d) > 18)
+    const Decimal d = roundedTo(std::fabs(value), kSignificantDigits, kCurrencyDecimals);
+    if (integerDigits(d) > kCurrencyIntegerDigits)
         return std::string(negative ? "-" : "").append(scientific(d, settings.decimalSeparator));
 
     const std::string number =
-        integerPart(d, settings.thousandsSeparator) + fractionPart(d, 2, settings.decimalSeparator);
+        integerPart(d, settings.thousandsSeparator) + fractionPart(d, kCurrencyDecimals, settings.decimalSeparator);
     static constexpr const char* kPositive[] = {"SN", "NS", "S N", "N S"};
     static constexpr const char* kNegative[] = {"(SN)", "-SN",  "S-N",  "SN-",  "(NS)", "-NS",  "N-S",   "NS-",
                                                 "-N S", "-S N", "N S-", "S N-", "S -N", "N- S", "(S N)", "(N S)"};
+    // A format number out of range takes the nearest pattern.
+    auto pattern = [](const auto& patterns, int format) {
+        return patterns[std::clamp(format, 0, static_cast<int>(std::size(patterns)) - 1)];
+    };
     if (negative)
-        return arrange(kNegative[std::clamp(settings.negativeCurrencyFormat, 0, 15)], number, settings.currencySymbol);
-    return arrange(kPositive[std::clamp(settings.positiveCurrencyFormat, 0, 3)], number, settings.currencySymbol);
+        return arrange(pattern(kNegative, settings.negativeCurrencyFormat), number, settings.currencySymbol);
+    return arrange(pattern(kPositive, settings.positiveCurrencyFormat), number, settings.currencySymbol);
 }
 
 std::string FixedText(Real value, int precision, int decimals, const RegionalSettings& settings)

@@ -2,6 +2,7 @@
 // once at start-up and passed as a value to everything that parses or formats.
 #pragma once
 
+#include <climits>
 #include <string>
 
 namespace qm {
@@ -22,8 +23,8 @@ struct PosixMonetary {
     std::string currencySymbol;
     std::string thousandsSeparator;
     std::string decimalSeparator;
-    int pCsPrecedes = 127, pSepBySpace = 127;
-    int nCsPrecedes = 127, nSepBySpace = 127, nSignPosn = 127;
+    int pCsPrecedes = CHAR_MAX, pSepBySpace = CHAR_MAX;
+    int nCsPrecedes = CHAR_MAX, nSepBySpace = CHAR_MAX, nSignPosn = CHAR_MAX;
 };
 
 // Maps the POSIX fields to the settings; unset or empty fields take the defaults.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qm::ref {
 
@@ -213,7 +214,7 @@ std::optional<std::int32_t> referenceInteger(std::string_view text)
     std::uint64_t magnitude = 0;
     for (const char c : significant)
         magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
-    if (magnitude > 2147483647u)
+    if (magnitude > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
         return std::nullopt;
     const auto value = static_cast<std::int64_t>(magnitude);
     return static_cast<std::int32_t>(negative ? -value : value);

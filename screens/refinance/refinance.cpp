@@ -24,6 +24,8 @@ namespace {
 
 // From this share of the appraisal on, the mortgage insurance stays.
 constexpr Real kInsuredShare = 0.805L;
+// Whole months, in scientific form beyond three digits.
+constexpr int kRecoveryDigits = 3;
 
 }  // namespace
 
@@ -125,7 +127,7 @@ Outcome RefinanceCalculation(const FieldTexts& texts, const RegionalSettings& se
             out.write("mtr", "N/A");
         } else {
             const Real months = fp::div(costs, fp::sub(static_cast<Real>(oldOutlay), newOutlay));
-            out.write("mtr", FixedText(months, 3, 0, settings));
+            out.write("mtr", FixedText(months, kRecoveryDigits, 0, settings));
         }
     });
 }
