@@ -11,47 +11,68 @@ FieldReader::FieldReader(std::span<const FieldSpec> fields, const FieldTexts& te
         throw std::invalid_argument("one text per field expected");
 }
 
-const std::string* FieldReader::textOf(std::string_view name) const
+namespace {
+
+const char* kindName(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Integer: return "an integer field";
+    case FieldKind::Real: return "a real field";
+    case FieldKind::YesNo: return "a y/n field";
+    }
+    return "a field of no known kind";
+}
+
+}  // namespace
+
+std::size_t FieldReader::indexOf(std::string_view name, FieldKind kind) const
 {
     const int index = fieldIndex(fields_, name);
     if (index < 0)
         throw std::logic_error("no field " + std::string(name));
-    return &texts_[static_cast<std::size_t>(index)];
+    const FieldKind declared = fields_[static_cast<std::size_t>(index)].kind;
+    if (declared != kind)
+        throw std::logic_error("field " + std::string(name) + " is " + kindName(declared) + " but is read as " +
+                               kindName(kind));
+    return static_cast<std::size_t>(index);
 }
 
-bool FieldReader::fits(std::string_view name, const std::string& text) const
+bool FieldReader::fits(std::size_t index) const
 {
-    const int limit = fields_[static_cast<std::size_t>(fieldIndex(fields_, name))].maxLength;
+    const int limit = fields_[index].maxLength;
     if (limit <= 0)
         return true;
     // MaxLength counts characters, not UTF-8 bytes.
     std::size_t characters = 0;
-    for (const char c : text)
+    for (const char c : texts_[index])
         characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     return characters <= static_cast<std::size_t>(limit);
 }
 
 Count FieldReader::integer(std::string_view name)
 {
+    const std::size_t index = indexOf(name, FieldKind::Integer);
     if (failed_)
         return 0;
-    const std::string& text = *textOf(name);
-    const auto value = fits(name, text) ? StringToInteger(text) : std::nullopt;
+    const auto value = fits(index) ? StringToInteger(texts_[index]) : std::nullopt;
     failed_ = !value;
     return value.value_or(0);
 }
 
 Real FieldReader::real(std::string_view name)
 {
+    const std::size_t index = indexOf(name, FieldKind::Real);
     if (failed_)
         return 0;
-    const std::string& text = *textOf(name);
-    const auto value = fits(name, text) ? StringToReal(text, settings_) : std::nullopt;
+    const auto value = fits(index) ? StringToReal(texts_[index], settings_) : std::nullopt;
     failed_ = !value;
     return value.value_or(0);
 }
 
-std::optional<YesNo> FieldReader::yesNo(std::string_view name) const { return YesNoAnswer(*textOf(name)); }
+std::optional<YesNo> FieldReader::yesNo(std::string_view name) const
+{
+    return YesNoAnswer(texts_[indexOf(name, FieldKind::YesNo)]);
+}
 
 FieldTexts defaultTexts(std::span<const FieldSpec> fields)
 {

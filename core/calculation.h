@@ -77,6 +77,9 @@ Outcome runCalculation(Body&& body)
 // failure nothing more is converted and failed() stays true. A text longer
 // than its field's MaxLength fails like a bad number: the window cannot
 // produce one, other front ends can.
+// Reading a field the table does not hold, or as another kind than the table
+// gives it, is a fault in the screen's code, whatever the texts: it throws
+// std::logic_error rather than convert by the wrong rule.
 class FieldReader {
 public:
     FieldReader(std::span<const FieldSpec> fields, const FieldTexts& texts, const RegionalSettings& settings);
@@ -87,8 +90,9 @@ public:
     bool failed() const { return failed_; }
 
 private:
-    const std::string* textOf(std::string_view name) const;
-    bool fits(std::string_view name, const std::string& text) const;
+    // The index of the field, which must have this kind.
+    std::size_t indexOf(std::string_view name, FieldKind kind) const;
+    bool fits(std::size_t index) const;
 
     std::span<const FieldSpec> fields_;
     const FieldTexts& texts_;
