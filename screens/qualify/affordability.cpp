@@ -1,5 +1,6 @@
 #include "screens/qualify/affordability.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "loan/fault.h"
@@ -88,6 +89,106 @@ template <class Op, bool IncludeCosts>
     return result;
 }
 
+// When the search may jump. A stretch of steps can be taken in one jump when
+// two things are certain for every trial in it: its base amount is the last
+// one plus the step, exactly (no rounding anywhere between trials), and its
+// total moves strictly the way the step goes (so no step inside ends the
+// search early). Then the trials' totals are a strictly monotone sequence, and
+// the first one that reaches the amount available is found by bisection over
+// the step count, pricing only a few of them.
+class Jumps {
+public:
+    Jumps(const SearchParams& params, bool includeCosts) : params_(params), includeCosts_(includeCosts)
+    {
+        const Real pf = params.pointsFraction;
+        const Count financedPercent = 100 - params.downpaymentPercent;
+        // With the costs in the loan, base x points is exact on a whole
+        // stretch only for points fractions of a single bit (0, 1/4, -1, ...).
+        int exponent = 0;
+        const Real mantissa = std::frexp(pf, &exponent);
+        const bool pointsExact = !includeCosts || pf == 0 || std::fabs(mantissa) == 0.5L;
+        pointsGrid_ = pf == 0 ? Real{1} : std::ldexp(Real{1}, exponent - 1);
+        // With exact bases every part of the total is linear in the base, and
+        // so is the total; its slope is the sum of the parts' slopes.
+        const Real financed = static_cast<Real>(financedPercent) * kOneHundredth;
+        const Real perPrice = 1 / financed;
+        const Real perMortgage = kOneThousandth * params.paymentPerThousand;
+        const Real payment = includeCosts ? (1 + pf) * perMortgage : perMortgage;
+        const Real taxes =
+            params.annualTax > 0 ? 0 : params.assessmentFraction * params.millageFraction * kOneTwelfth * perPrice;
+        const Real insurance = (kFireInsuranceRate + (params.downpaymentPercent < kNoMortgageInsuranceFrom
+                                                          ? kMortgageInsuranceRate
+                                                          : 0)) *
+                               kOneTwelfth * perPrice;
+        slope_ = payment + taxes + insurance;
+        const Real parts = (includeCosts ? 1 + std::fabs(pf) : 1) * std::fabs(perMortgage) + std::fabs(taxes) +
+                           std::fabs(insurance);
+        // The slope must be positive beyond doubt: far above the rounding of
+        // the sum of its parts.
+        enabled_ = financedPercent > 0 && pointsExact && std::isfinite(parts) && std::isfinite(pf) &&
+                   slope_ > std::ldexp(parts, -40);
+    }
+
+    bool enabled() const { return enabled_; }
+
+    // Whether the trials from base `from` to base `from + step x count` all
+    // have exact bases and strictly monotone totals. `first` and `last` are
+    // the trials priced at the two ends.
+    bool certain(Real from, Real to, Real step, const Trial& first, const Trial& last) const
+    {
+        // All the bases are multiples of the grid of `from`; they are exact
+        // while none leaves the 64 bits of that grid.
+        if (from == 0 || !std::isfinite(to))
+            return false;
+        const int e = std::ilogb(from);
+        if (e > 63)
+            return false;  // a step of 10 would not be a multiple of the grid
+        const Real grid = std::ldexp(Real{1}, e - 63);
+        const Real span = std::ldexp(Real{1}, e + 1);
+        if (!(std::fabs(to) < span))
+            return false;
+        if (includeCosts_ && !(costsExact(from, grid) && costsExact(to, grid)))
+            return false;
+        // Two totals are each within 8 roundings of their exact values (all
+        // parts counted by size); a step moves the exact total by the slope
+        // times the step, far more than that.
+        const Real size = std::fmax(sizeOf(first), sizeOf(last));
+        if (!std::isfinite(size) || !std::isfinite(first.total) || !std::isfinite(last.total))
+            return false;
+        return slope_ * std::fabs(step) * 0.5L > std::ldexp(size, -50);
+    }
+
+private:
+    // base x points, + closing costs, + base: each exact, so the mortgage
+    // less the costs gives the base back exactly. The operations are linear
+    // in the base, so the two ends of a stretch bound every trial inside.
+    bool costsExact(Real base, Real grid) const
+    {
+        const Real productGrid = grid * pointsGrid_;
+        const Real product = base * params_.pointsFraction;
+        if (!(std::fabs(product) < std::ldexp(productGrid, 64)))
+            return false;
+        const Real costsGrid = std::fmin(productGrid, Real{1});
+        const Real costs = product + static_cast<Real>(params_.closingCosts);
+        if (!(std::fabs(costs) < std::ldexp(costsGrid, 64)))
+            return false;
+        const Real mortgageGrid = std::fmin(grid, costsGrid);
+        return std::fabs(base + costs) < std::ldexp(mortgageGrid, 64);
+    }
+
+    static Real sizeOf(const Trial& t)
+    {
+        return std::fabs(t.principalInterest) + std::fabs(t.taxes) + std::fabs(t.fireInsurance) +
+               std::fabs(t.mortgageInsurance);
+    }
+
+    const SearchParams& params_;
+    bool includeCosts_;
+    bool enabled_ = false;
+    Real pointsGrid_ = 1;
+    Real slope_ = 0;
+};
+
 // A search prices millions of trials. With plain operations it checks a
 // trial's total only where a phase ends, which finds every fault as soon as
 // checking each operation would: a value that is not finite flows into the
@@ -97,25 +198,102 @@ template <class Op, bool IncludeCosts>
 // total); and while the divisor is not 0, the first value that is not finite
 // is always an overflow. A zero divisor (100 percent down) runs with every
 // operation checked instead.
+//
+// Where it can, the search jumps over stretches of trials (see Jumps); the
+// trials it lands on are the ones stepping would price, with the same
+// values, and it stops on the same one, for the same reason.
 template <class Op, bool IncludeCosts>
 SearchResult search(const SearchParams& params)
 {
     const Real available = params.available;
     // Only what the next step needs is carried: the mortgage and the costs
-    // (the next base amount) and the total.
-    Real costs, mortgage, total;
-    const auto evaluate = [&](Real base) {
+    // (the next base amount) and the total, and the base itself for a jump.
+    Real base, costs, mortgage, total;
+    const auto evaluate = [&](Real b) {
         Trial trial;
-        priceTrial<Op, IncludeCosts>(base, params, trial);
+        priceTrial<Op, IncludeCosts>(b, params, trial);
+        base = b;
         costs = trial.pointsAndClosing;
         mortgage = trial.mortgage;
         total = trial.total;
     };
     Count trials = 1;
     Count stepDowns = 0;
+    Count single = 0;
     bool steppingUp = false;
     const auto finish = [&](SearchEnd end) {
-        return finishSearch(params, end, costs, mortgage, total, trials, steppingUp ? stepDowns : trials - 1);
+        SearchResult r =
+            finishSearch(params, end, costs, mortgage, total, trials, steppingUp ? stepDowns : trials - 1);
+        r.singleSteps = single;
+        return r;
+    };
+
+    const Jumps jumps(params, IncludeCosts);
+    // Jumps from the last trial as far as certainty allows, growing the jump
+    // while the target is not passed, then halving back to the first trial
+    // that passes it. Leaves the state on the trial landed on; false when not
+    // even one step is certain.
+    const auto jump = [&](Real step, auto passed) {
+        const Real from = Op::sub(mortgage, costs);
+        if (from != base)
+            return false;
+        Trial first, last, good;
+        priceTrial<Op, IncludeCosts>(from, params, first);
+        const Count room = kMaxTrials - trials;
+        Count done = 0;
+        Count length = 1;
+        Count landed = 0;
+        for (;;) {
+            const Count tried = std::min(length, room);
+            const Real to = from + step * static_cast<Real>(tried);
+            priceTrial<Op, IncludeCosts>(to, params, last);
+            if (!jumps.certain(from, to, step, first, last))
+                break;
+            if (passed(last.total)) {
+                Count below = done;  // not passed there
+                Count above = tried; // passed there
+                while (above - below > 1) {
+                    const Count middle = below + (above - below) / 2;
+                    priceTrial<Op, IncludeCosts>(from + step * static_cast<Real>(middle), params, last);
+                    (passed(last.total) ? above : below) = middle;
+                }
+                landed = above;
+                break;
+            }
+            done = tried;
+            good = last;
+            if (tried == room)
+                break;
+            length = tried * 2;
+        }
+        if (landed == 0)
+            landed = done;
+        if (landed == 0)
+            return false;
+        evaluate(from + step * static_cast<Real>(landed));
+        trials += landed;
+        return true;
+    };
+
+    // After a failed attempt, step singly for a while before the next one
+    // (longer after each failure in a row): where no jump is ever certain,
+    // the attempts then cost next to nothing.
+    Count pause = 0;
+    Count nextPause = 1;
+    const auto tryJump = [&](Real step, auto passed) {
+        if (!jumps.enabled())
+            return false;
+        if (pause > 0) {
+            --pause;
+            return false;
+        }
+        if (jump(step, passed)) {
+            nextPause = 1;
+            return true;
+        }
+        pause = nextPause;
+        nextPause = std::min<Count>(nextPause * 2, 1 << 16);
+        return false;
     };
 
     // The loan whose principal and interest alone use the whole amount.
@@ -128,9 +306,12 @@ SearchResult search(const SearchParams& params)
     while (total > available) {
         if (trials == kMaxTrials)
             return finish(SearchEnd::TooManyTrials);
+        if (tryJump(-kStepDown, [&](Real t) { return !(t > available); }))
+            continue;
         const Real previous = total;
         evaluate(Op::sub(Op::sub(mortgage, costs), kStepDown));
         ++trials;
+        ++single;
         if (!(total < previous))
             return finish(SearchEnd::CostDoesNotRise);
     }
@@ -143,9 +324,12 @@ SearchResult search(const SearchParams& params)
     while (total < available) {
         if (trials == kMaxTrials)
             return finish(SearchEnd::TooManyTrials);
+        if (tryJump(kStepUp, [&](Real t) { return !(t < available); }))
+            continue;
         const Real previous = total;
         evaluate(Op::add(Op::sub(mortgage, costs), kStepUp));
         ++trials;
+        ++single;
         if (!(total > previous))
             return finish(SearchEnd::CostDoesNotRise);
     }

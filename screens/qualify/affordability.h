@@ -58,6 +58,7 @@ struct SearchResult {
     SearchEnd end = SearchEnd::Reached;
     Count stepDowns = 0;   // trials after the start trial, stepping down
     Count stepUps = 0;
+    Count singleSteps = 0; // trials priced one step after the other; the rest were jumped to
     Count trials() const { return 1 + stepDowns + stepUps; }
 };
 

@@ -1,0 +1,255 @@
+// The affordability search jumps over stretches of trials; every outcome
+// must be the one that stepping trial by trial gives, down to the last bit
+// of every amount, the trial counts and the way the search ended.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "loan/fault.h"
+#include "loan/formulas.h"
+#include "screens/qualify/affordability.h"
+#include "tests/literal_searches.h"
+#include "tests/real_bits.h"
+
+namespace qm::qualify {
+namespace {
+
+using test::bitsOf;
+
+// The field values the search is formed from, as the Qualify screen forms it.
+struct Fields {
+    Count gross, totalRatio, debt, annualTax, mills, assessment;
+    const char* rate;
+    const char* points;
+    Count years, closingCosts;
+    bool include;
+    Count downpayment;
+};
+
+Real decimal(const std::string& text) { return std::strtold(text.c_str(), nullptr); }
+
+SearchParams paramsOf(const Fields& f)
+{
+    SearchParams p{};
+    p.available = fp::sub(fp::mul(static_cast<Real>(f.gross), fp::mul(static_cast<Real>(f.totalRatio), kOneHundredth)),
+                          static_cast<Real>(f.debt));
+    p.paymentPerThousand = PaymentPerThousand(MonthlyRate(fp::mul(decimal(f.rate), kOneHundredth)), f.years * 12);
+    p.pointsFraction = fp::mul(decimal(f.points), kOneHundredth);
+    p.closingCosts = f.closingCosts;
+    p.includeCosts = f.include;
+    p.annualTax = f.annualTax;
+    p.millageFraction = fp::mul(static_cast<Real>(f.mills), kOneThousandth);
+    p.assessmentFraction = fp::mul(static_cast<Real>(f.assessment), kOneHundredth);
+    p.downpaymentPercent = f.downpayment;
+    return p;
+}
+
+struct Outcome {
+    std::optional<SearchResult> result;
+    std::optional<FaultKind> fault;
+};
+
+template <class Search>
+Outcome runOf(Search&& search)
+{
+    try {
+        return {search(), std::nullopt};
+    } catch (const ArithmeticFault& fault) {
+        return {std::nullopt, fault.kind};
+    }
+}
+
+// Same end, counts and bits of every amount of the final trial.
+void expectSame(const Outcome& fast, const Outcome& literal)
+{
+    ASSERT_EQ(fast.fault, literal.fault);
+    if (literal.fault)
+        return;
+    const SearchResult& a = *fast.result;
+    const SearchResult& b = *literal.result;
+    EXPECT_EQ(a.end, b.end);
+    EXPECT_EQ(a.stepDowns, b.stepDowns);
+    EXPECT_EQ(a.stepUps, b.stepUps);
+    EXPECT_EQ(bitsOf(a.final.pointsAndClosing), bitsOf(b.final.pointsAndClosing));
+    EXPECT_EQ(bitsOf(a.final.mortgage), bitsOf(b.final.mortgage));
+    EXPECT_EQ(bitsOf(a.final.housePrice), bitsOf(b.final.housePrice));
+    EXPECT_EQ(bitsOf(a.final.principalInterest), bitsOf(b.final.principalInterest));
+    EXPECT_EQ(bitsOf(a.final.taxes), bitsOf(b.final.taxes));
+    EXPECT_EQ(bitsOf(a.final.fireInsurance), bitsOf(b.final.fireInsurance));
+    EXPECT_EQ(bitsOf(a.final.mortgageInsurance), bitsOf(b.final.mortgageInsurance));
+    EXPECT_EQ(bitsOf(a.final.total), bitsOf(b.final.total));
+}
+
+Outcome fastRun(const SearchParams& p) { return runOf([&] { return AffordabilitySearch(p); }); }
+Outcome literalRun(const SearchParams& p) { return runOf([&] { return test::LiteralAffordabilitySearch(p); }); }
+
+// The slowest and oddest searches known: the largest inputs the fields
+// admit, the trial bound, each way the cost can fail to rise, the edges of
+// the tax, insurance and downpayment rules.
+TEST(AffordabilityJumps, KnownWorstAndEdgeCasesEqualStepping)
+{
+    struct Row {
+        const char* name;
+        Fields f;
+        SearchEnd end;
+        Count minTrials;  // shows the case is as slow as it is meant to be
+    };
+    const Row rows[] = {
+        {"defaults", {4000, 38, 200, 0, 100, 25, "8.5", "2.5", 30, 2500, false, 5}, SearchEnd::Reached, 156},
+        {"costs included", {4000, 38, 200, 0, 100, 25, "8.5", "2.5", 30, 2500, true, 5}, SearchEnd::Reached, 136},
+        {"given tax, 20 down", {4000, 38, 200, 3000, 0, 0, "8.5", "2.5", 30, 2500, false, 20}, SearchEnd::Reached, 2},
+        {"19 down", {4000, 38, 200, 0, 100, 25, "8.5", "2.5", 30, 2500, false, 19}, SearchEnd::Reached, 2},
+        {"nothing available", {4000, 38, 1520, 0, 100, 25, "8.5", "2.5", 30, 2500, false, 5}, SearchEnd::Reached, 1},
+        {"debt above the limit", {4000, 38, 2000, 0, 100, 25, "8.5", "2.5", 30, 2500, false, 5}, SearchEnd::Reached, 1},
+        {"no debt", {4000, 38, 0, 0, 100, 25, "8.5", "2.5", 30, 2500, false, 5}, SearchEnd::Reached, 2},
+        {"largest", {9999999, 99, 0, 0, 100, 25, "0.01", "2.5", 50, 2500, false, 5}, SearchEnd::Reached, 1700000},
+        {"largest, extreme", {9999999, 99, -99999, 0, 999, 99, ".00001", "2.5", 50, 2500, false, 99},
+         SearchEnd::Reached, 100000},
+        {"largest, points 0 in the loan", {9999999, 99, 0, 0, 100, 25, "0.01", "0", 50, 99999, true, 5},
+         SearchEnd::Reached, 1700000},
+        {"largest, points 12.5 in the loan", {9999999, 99, 0, 0, 100, 25, "0.01", "12.5", 50, 2500, true, 0},
+         SearchEnd::Reached, 1000000},
+        {"largest, points -50 in the loan", {9999999, 99, 0, 0, 100, 25, "0.01", "-50", 50, 2500, true, 5},
+         SearchEnd::Reached, 100000},
+        {"trial bound: points -100 in the loan", {9999999, 99, 0, 3000, 0, 0, "50", "-100", 30, 2500, true, 20},
+         SearchEnd::TooManyTrials, kMaxTrials},
+        {"trial bound, estimated tax", {9999999, 99, 0, 0, 1, 1, "50", "-100", 50, 99999, true, 99},
+         SearchEnd::TooManyTrials, kMaxTrials},
+        {"negative millage", {4000, 38, 200, 0, -99, 99, "8.5", "2.5", 30, 2500, false, 5},
+         SearchEnd::CostDoesNotRise, 2},
+        {"points -999 in the loan", {4000, 38, 200, 0, 100, 99, "8.5", "-999", 30, 2500, true, 5},
+         SearchEnd::CostDoesNotRise, 2},
+        {"negative tax is estimated", {4000, 38, 200, -5000, 100, 25, "8.5", "2.5", 30, 2500, false, 5},
+         SearchEnd::Reached, 2},
+        {"negative downpayment", {9999999, 99, 0, 0, 100, 25, "0.01", "2.5", 50, -9, false, -9},
+         SearchEnd::Reached, 1000000},
+        {"top rate", {9999999, 99, 0, 0, 999, 99, "50", "20", 50, 99999, false, 0}, SearchEnd::Reached, 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const SearchParams p = paramsOf(r.f);
+        const Outcome fast = fastRun(p);
+        const Outcome literal = literalRun(p);
+        expectSame(fast, literal);
+        ASSERT_TRUE(literal.result);
+        EXPECT_EQ(literal.result->end, r.end);
+        EXPECT_GE(literal.result->trials(), r.minTrials);
+    }
+}
+
+// Large searches must jump: only where the certainty runs out (a binade
+// boundary of the amounts, near 0) is a trial priced singly.
+TEST(AffordabilityJumps, LargeSearchesPriceFewTrialsSingly)
+{
+    const Fields cases[] = {
+        {9999999, 99, 0, 0, 100, 25, "0.01", "2.5", 50, 2500, false, 5},
+        {9999999, 99, -99999, 0, 999, 99, ".00001", "2.5", 50, 2500, false, 99},
+        {9999999, 99, 0, 3000, 0, 0, "50", "-100", 30, 2500, true, 20},
+        {9999999, 99, 0, 0, 100, 25, "0.01", "0", 50, 99999, true, 5},
+    };
+    for (const Fields& f : cases) {
+        const SearchResult s = AffordabilitySearch(paramsOf(f));
+        EXPECT_GT(s.trials(), 100000);
+        EXPECT_LT(s.singleSteps, 2000) << "of " << s.trials();
+    }
+}
+
+// Random inputs of every kind the fields take. Reports how often the search
+// could not jump, and how often that was not for points in the loan.
+TEST(AffordabilityJumps, RandomInputsEqualStepping)
+{
+    std::mt19937_64 random(20261212);
+    auto uniform = [&](long long lo, long long hi) { return std::uniform_int_distribution<long long>(lo, hi)(random); };
+    auto logUniform = [&](double lo, double hi) {
+        return std::exp(std::uniform_real_distribution<double>(std::log(lo), std::log(hi))(random));
+    };
+    // Points whose fraction is a single bit, some of which let costs in the loan jump.
+    const char* const exactPoints[] = {"0", "-100", "-50", "-25", "12.5", "6.25", "-200"};
+    int compared = 0, stepped = 0, otherStepped = 0, largeStepped = 0, large = 0;
+    long long fastSingles = 0, literalTrials = 0;
+    for (int n = 0; n < 5200; ++n) {
+        Fields f{};
+        // One input in four may have the largest incomes: their searches
+        // take up to millions of trials, and the reference steps every one.
+        const bool largeIncome = uniform(0, 3) == 0;
+        f.gross = static_cast<Count>(logUniform(1, largeIncome ? 9999999 : 99999));
+        f.totalRatio = static_cast<Count>(uniform(1, 99));
+        const long long limit = static_cast<long long>(f.gross) * f.totalRatio / 100;
+        f.debt = static_cast<Count>(uniform(0, 9) == 0 ? uniform(-99999, 0) : uniform(0, std::min(limit, 999999LL)));
+        switch (uniform(0, 9)) {
+        case 0: case 1: case 2:  // a given tax
+            f.annualTax = static_cast<Count>(uniform(1, 999999));
+            break;
+        case 3:  // a negative tax, estimated; now and then a falling estimate
+            f.annualTax = static_cast<Count>(uniform(-99999, -1));
+            f.mills = static_cast<Count>(uniform(0, 49) == 0 ? -uniform(1, 99) : uniform(1, 999));
+            f.assessment = static_cast<Count>(uniform(1, 99));
+            break;
+        default:
+            f.mills = static_cast<Count>(uniform(1, 999));
+            f.assessment = static_cast<Count>(uniform(0, 99) == 0 ? -uniform(1, 9) : uniform(1, 99));
+        }
+        char rate[32], points[32];
+        std::snprintf(rate, sizeof rate, "%.5f", logUniform(0.00001, 50));
+        if (uniform(0, 2) == 0)
+            std::snprintf(points, sizeof points, "%s", exactPoints[uniform(0, 6)]);
+        else
+            std::snprintf(points, sizeof points, "%.1f", uniform(0, 19) == 0 ? -logUniform(0.1, 999)
+                                                                            : logUniform(0.1, 20));
+        f.rate = rate;
+        f.points = points;
+        f.years = static_cast<Count>(uniform(1, 50));
+        f.closingCosts = static_cast<Count>(uniform(0, 9) == 0 ? uniform(-9999, 0) : uniform(0, 99999));
+        f.include = uniform(0, 1) == 1;
+        // Costs in the loan with points of more than one bit: these
+        // searches step trial by trial, both ways alike; keep them small.
+        const Real pf = fp::mul(decimal(f.points), kOneHundredth);
+        int exponent;
+        const bool multiBitPoints = f.include && pf != 0 && std::fabs(std::frexp(pf, &exponent)) != 0.5L;
+        if (multiBitPoints)
+            f.gross = std::min<Count>(f.gross, 99999);
+        f.downpayment = static_cast<Count>(uniform(-9, 99));
+        if (decimal(f.rate) <= 0)
+            continue;
+        const SearchParams p = paramsOf(f);
+        if (p.available < 0)
+            continue;
+        SCOPED_TRACE(testing::Message() << "input " << n << ": gross " << f.gross << " ratio " << f.totalRatio
+                                        << " debt " << f.debt << " tax " << f.annualTax << " mills " << f.mills
+                                        << " assessment " << f.assessment << " rate " << f.rate << " points "
+                                        << f.points << " years " << f.years << " costs " << f.closingCosts
+                                        << " include " << f.include << " down " << f.downpayment);
+        const Outcome fast = fastRun(p);
+        const Outcome literal = literalRun(p);
+        expectSame(fast, literal);
+        if (HasFatalFailure())
+            return;
+        ++compared;
+        if (!literal.result)
+            continue;
+        const Count trials = literal.result->trials();
+        literalTrials += trials;
+        fastSingles += fast.result->singleSteps;
+        const bool single = fast.result->singleSteps > 1000;
+        stepped += single;
+        otherStepped += single && !multiBitPoints;
+        if (trials > 10000) {
+            ++large;
+            largeStepped += single;
+        }
+    }
+    EXPECT_GE(compared, 5000);
+    EXPECT_LT(fastSingles * 4, literalTrials);
+    std::printf("[ info ] %d inputs compared; %d of them priced over 1000 trials singly (%d of the %d with over "
+                "10000 trials; %d without costs and points of more than one bit in the loan); %lld trials priced "
+                "singly against %lld stepped\n",
+                compared, stepped, largeStepped, large, otherStepped, fastSingles, literalTrials);
+}
+
+}  // namespace
+}  // namespace qm::qualify
