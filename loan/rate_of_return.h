@@ -3,8 +3,6 @@
 // finer grids of rates, since there is no closed form.
 #pragma once
 
-#include <vector>
-
 #include "loan/real.h"
 
 namespace qm {
@@ -36,9 +34,10 @@ inline constexpr Real kReturnRateLimit = 1000;
 //   interestSaved  G, the goal
 //   prepayAmount   p, the monthly deposit
 //   prepayments    n, the number of deposits
-//   evaluatedRates when given, receives every annual rate fraction evaluated, in order
+// The outcome is the one stepping every grid rate in turn gives; the coarse
+// grid is bisected where the future value rises along it, and a single
+// deposit far below the goal gives up without a step.
 // Throws ArithmeticFault (an overflow of the future value at a huge rate).
-RateOfReturn RateOfReturnSearch(Real interestSaved, Real prepayAmount, Count prepayments,
-                                std::vector<Real>* evaluatedRates = nullptr);
+RateOfReturn RateOfReturnSearch(Real interestSaved, Real prepayAmount, Count prepayments);
 
 }  // namespace qm

@@ -13,6 +13,7 @@
 #include "loan/fault.h"
 #include "loan/formulas.h"
 #include "loan/rate_of_return.h"
+#include "tests/literal_searches.h"
 #include "tests/real_bits.h"
 
 namespace qm {
@@ -47,6 +48,14 @@ Savings savingsOf(Real percent, Real prepayment)
     return {without.totalInterest - with.totalInterest, with.months};
 }
 
+// The program's search must end where stepping every grid rate ends.
+void expectSearchGives(Real g, Real p, Count n, const RateOfReturn& stepped)
+{
+    const RateOfReturn direct = RateOfReturnSearch(g, p, n);
+    EXPECT_EQ(direct.outcome, stepped.outcome);
+    EXPECT_EQ(bitsOf(direct.percent), bitsOf(stepped.percent));
+}
+
 TEST(RateOfReturnSearch, WorkedExampleStepByStep)
 {
     const Savings s = savingsOf(8.5L, 50);
@@ -54,8 +63,9 @@ TEST(RateOfReturnSearch, WorkedExampleStepByStep)
     ASSERT_EQ(digits(s.interestSaved, 12), "44507.9983302");
 
     std::vector<Real> rates;
-    const RateOfReturn r = RateOfReturnSearch(s.interestSaved, 50, 284, &rates);
+    const RateOfReturn r = test::LiteralRateOfReturn(s.interestSaved, 50, 284, &rates);
     ASSERT_EQ(r.outcome, ReturnOutcome::Rate);
+    expectSearchGives(s.interestSaved, 50, 284, r);
     // r carries the rounding of its 48 steps: rounded to the grid, 0.0838
     // would give 8.3699999999999999999.
     EXPECT_EQ(digits(r.percent, 20), "8.3699999999999999912");
@@ -104,26 +114,29 @@ TEST(RateOfReturnSearch, OutcomesForSavingsOfRealRuns)
         SCOPED_TRACE(c.name);
         const Savings s = savingsOf(c.percent, c.prepayment);
         std::vector<Real> rates;
-        const RateOfReturn r = RateOfReturnSearch(s.interestSaved, c.prepayment, s.prepayments, &rates);
+        const RateOfReturn r = test::LiteralRateOfReturn(s.interestSaved, c.prepayment, s.prepayments, &rates);
         EXPECT_EQ(r.outcome, c.outcome);
         if (c.rate) {
             EXPECT_EQ(digits(r.percent, 20), c.rate);
         }
         EXPECT_EQ(rates.size(), c.steps);
+        const RateOfReturn direct = RateOfReturnSearch(s.interestSaved, c.prepayment, s.prepayments);
+        EXPECT_EQ(direct.outcome, r.outcome);
+        EXPECT_EQ(bitsOf(direct.percent), bitsOf(r.percent));
     }
 }
 
 TEST(RateOfReturnSearch, GivesUpJustAboveOneHundredThousandPercent)
 {
     std::vector<Real> rates;
-    EXPECT_EQ(RateOfReturnSearch(176100, 100000, 1, &rates).outcome, ReturnOutcome::OverLimit);
+    EXPECT_EQ(test::LiteralRateOfReturn(176100, 100000, 1, &rates).outcome, ReturnOutcome::OverLimit);
     ASSERT_GE(rates.size(), 2u);
     EXPECT_GT(rates.back(), kReturnRateLimit);
     EXPECT_LE(rates[rates.size() - 2], kReturnRateLimit);
 }
 
-// With one deposit the search may give up before stepping; asking for the
-// evaluated rates forces every step, so the two must agree on the outcome.
+// With one deposit the search may give up before stepping; the literal
+// stepping takes every step, and the two must agree on the outcome.
 TEST(RateOfReturnSearch, SingleDepositGivesTheSameOutcomeWithoutStepping)
 {
     std::mt19937_64 random(42);
@@ -134,7 +147,7 @@ TEST(RateOfReturnSearch, SingleDepositGivesTheSameOutcomeWithoutStepping)
         const Real factors[] = {1 - 0x1p-40L, 1, 1 + 0x1p-40L, 1 + 0x1p-29L, 1.5L, 1000};
         const Real g = p * factors[trial % 6];
         std::vector<Real> rates;
-        const RateOfReturn stepped = RateOfReturnSearch(g, p, 1, &rates);
+        const RateOfReturn stepped = test::LiteralRateOfReturn(g, p, 1, &rates);
         const RateOfReturn direct = RateOfReturnSearch(g, p, 1);
         SCOPED_TRACE(testing::Message() << "p " << static_cast<double>(p) << " factor " << trial % 6);
         EXPECT_EQ(direct.outcome, stepped.outcome);
@@ -146,7 +159,8 @@ TEST(RateOfReturnSearch, ZeroGoalTakesNoStep)
 {
     for (const Real prepayment : {50.0L, 0.0L}) {
         std::vector<Real> rates;
-        const RateOfReturn r = RateOfReturnSearch(0, prepayment, 284, &rates);
+        const RateOfReturn r = test::LiteralRateOfReturn(0, prepayment, 284, &rates);
+        expectSearchGives(0, prepayment, 284, r);
         EXPECT_EQ(r.outcome, ReturnOutcome::Rate);
         EXPECT_EQ(r.percent, 0);
         EXPECT_TRUE(rates.empty());
@@ -156,7 +170,9 @@ TEST(RateOfReturnSearch, ZeroGoalTakesNoStep)
 TEST(RateOfReturnSearch, GoalFarBelowTheDepositsEndsBelowZero)
 {
     std::vector<Real> rates;
-    EXPECT_EQ(RateOfReturnSearch(100, 50, 284, &rates).outcome, ReturnOutcome::Negative);
+    const RateOfReturn r = test::LiteralRateOfReturn(100, 50, 284, &rates);
+    EXPECT_EQ(r.outcome, ReturnOutcome::Negative);
+    expectSearchGives(100, 50, 284, r);
     const std::vector<int> expected = {101, 51, 1, -49, -48};  // basis points
     ASSERT_EQ(rates.size(), expected.size());
     for (std::size_t j = 0; j < rates.size(); ++j)
@@ -172,14 +188,16 @@ TEST(RateOfReturnSearch, ExactHitEndsTheSearch)
     const Real downward = second - kReturnMiddleStep;
 
     std::vector<Real> rates;
-    RateOfReturn r = RateOfReturnSearch(AnnuityFutureValue(50, MonthlyRate(first), 284), 50, 284, &rates);
+    RateOfReturn r = test::LiteralRateOfReturn(AnnuityFutureValue(50, MonthlyRate(first), 284), 50, 284, &rates);
     EXPECT_EQ(rates.size(), 1u);
     EXPECT_EQ(r.percent, (first - kReturnStart) * 100);
+    expectSearchGives(AnnuityFutureValue(50, MonthlyRate(first), 284), 50, 284, r);
 
     rates.clear();
-    r = RateOfReturnSearch(AnnuityFutureValue(50, MonthlyRate(downward), 284), 50, 284, &rates);
+    r = test::LiteralRateOfReturn(AnnuityFutureValue(50, MonthlyRate(downward), 284), 50, 284, &rates);
     EXPECT_EQ(rates.size(), 3u);
     EXPECT_EQ(r.percent, (downward - kReturnStart) * 100);
+    expectSearchGives(AnnuityFutureValue(50, MonthlyRate(downward), 284), 50, 284, r);
 }
 
 TEST(RateOfReturnSearch, FutureValueOverflowIsAFault)
