@@ -1,6 +1,6 @@
 // The slowest inputs found for the screens (by fuzzing with a slowness
 // signal and by reasoning about their loops), each through the whole screen
-// calculation as Calculate runs it. Every one must stay well under 50 ms.
+// calculation as Calculate runs it. Every one should stay under 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -23,6 +23,31 @@ struct WorstCase {
 };
 
 const WorstCase kWorstCases[] = {
+    // The largest amount the fields admit at the smallest rate over the
+    // longest term: the affordability search's step-down phase spans 1.8
+    // million trials.
+    {"BM_QualifyWorstCase/Largest",
+     "qualify",
+     {{"MG", "9999999"}, {"MID", "0"}, {"MDR", "99"}, {"TDR", "99"}, {"Rate", "0.01"}, {"termyy", "50"}},
+     "due at closing"},
+    {"BM_QualifyWorstCase/Extreme",
+     "qualify",
+     {{"MG", "9999999"}, {"MID", "-99999"}, {"MDR", "99"}, {"TDR", "99"}, {"Rate", ".00001"}, {"termyy", "50"},
+      {"Mills", "999"}, {"AF", "99"}, {"DP", "99"}},
+     "due at closing"},
+    // The same with the costs in the loan and no points.
+    {"BM_QualifyWorstCase/LargestCostsIncluded",
+     "qualify",
+     {{"MG", "9999999"}, {"MID", "0"}, {"MDR", "99"}, {"TDR", "99"}, {"Rate", "0.01"}, {"termyy", "50"},
+      {"Pts", "0"}, {"CCE", "99999"}, {"CCI", "y"}},
+     "due at closing"},
+    // With points in the loan the trials' bases round differently from step
+    // to step, and the search prices every trial.
+    {"BM_QualifyWorstCase/LargestPointsIncluded",
+     "qualify",
+     {{"MG", "9999999"}, {"MID", "0"}, {"MDR", "99"}, {"TDR", "99"}, {"Rate", "0.01"}, {"termyy", "50"},
+      {"CCI", "y"}},
+     "due at closing"},
     // The affordability search's trial bound (4,000,000 trials): the monthly
     // cost rises by a sliver per step (points -100 with costs included).
     {"BM_QualifyWorstCase/TrialCap",
@@ -42,6 +67,23 @@ const WorstCase kWorstCases[] = {
      "prepay-target",
      {{"LnBal", "2"}, {"AnnRte", "50"}, {"Trm", "50"}},
      "55050.000"},
+    // The longest run the Prepayment Summary screen admits, prepaying a cent.
+    {"BM_PrepaySummaryWorstCase/LargestLoanLongest",
+     "prepay-summary",
+     {{"LnBal", "99999999"}, {"AnnRte", "0.0001"}, {"Trm", "50"}, {"PreAmt", "0.01"}, {"PreNbr", "1"}},
+     "Return would be negative"},
+    // The two screens without a loop, at their largest inputs.
+    {"BM_RefinanceWorstCase/Largest",
+     "refinance",
+     {{"cmb", "99999999"}, {"crt", "99.999"}, {"term", "99"}, {"Eapp", "99999999"}, {"coper", "999"},
+      {"ncoper", "999"}, {"cpi", "999999"}, {"cti", "999999"}, {"cmip", "999999"}, {"mhe", "999999"},
+      {"lar", "99999999"}, {"nrt", "0.0001"}, {"ntrm", "99"}, {"pts", "99999999"}, {"cce", "99999999"}},
+     "New mortgage amount (which may include closing costs) is greater than what is allowed for a cashout loan. Raise the cashout loan percentage or lower the requested loan amount"},
+    {"BM_SellingWorstCase/Largest",
+     "selling",
+     {{"esp", "999999999"}, {"rec", "0"}, {"fsbo", "99999999"}, {"lf", "99999999"}, {"rqfs", "99999999"},
+      {"cmb", "999999999"}, {"omhe", "999999999"}},
+     "($1,299,999,996.00)"},
     // A balance that falls by a sliver each month: the run with prepayment
     // stops at its 100,000-month bound.
     {"BM_PrepaySummaryWorstCase/MonthBound",
