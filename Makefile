@@ -4,7 +4,8 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all build run test bench deps test-deps package install clean sanitize fuzz fuzz-build fuzz-smoke
+.PHONY: all build run test bench deps test-deps package install clean sanitize fuzz fuzz-build fuzz-smoke \
+  soak soak-build soak-short
 
 all: build
 
@@ -26,7 +27,7 @@ run: build
 test: test-deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
-	$(MAKE) --no-print-directory sanitize fuzz-smoke
+	$(MAKE) --no-print-directory sanitize fuzz-smoke soak-short
 
 # The calculation library and its tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer (any report fails); no window, no benchmarks.
@@ -36,6 +37,24 @@ sanitize: test-deps
 	  -DQM_SANITIZE=ON -DQM_BUILD_GUI=OFF -DQM_BUILD_BENCH=OFF
 	cmake --build $(ASAN_DIR) -j$(JOBS)
 	cd $(ASAN_DIR) && ctest --output-on-failure -j$(JOBS) -E '^packaging$$'
+
+# The desktop program under AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer, driven through every screen with random and
+# hostile input (tests/soak): `make test` runs a short soak, `make soak` a long
+# one (SOAK_ROUNDS rounds through the five screens, SOAK_ACTIONS actions in each).
+SOAK_DIR ?= build-soak
+SOAK_ROUNDS ?= 60
+SOAK_ACTIONS ?= 200
+soak-build: test-deps
+	cmake -S . -B $(SOAK_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
+	  -DQM_SANITIZE=ON -DQM_BUILD_GUI=ON -DQM_BUILD_TESTS=ON -DQM_BUILD_BENCH=OFF
+	cmake --build $(SOAK_DIR) -j$(JOBS) --target quillmere-soak
+
+soak-short: soak-build
+	scripts/soak.sh $(SOAK_DIR) 3 80 1
+
+soak: soak-build
+	scripts/soak.sh $(SOAK_DIR) $(SOAK_ROUNDS) $(SOAK_ACTIONS)
 
 # libFuzzer targets (clang): `make fuzz` runs each for FUZZ_SECONDS on its
 # corpus; `make test` runs each for FUZZ_SMOKE_SECONDS.
