@@ -32,7 +32,8 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime (its header does not come with every compiler).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "app/Mainsource.h"
@@ -359,9 +360,23 @@ Options parse(int argc, char** argv)
 
 }  // namespace
 
+// The offscreen platform's word on every window shown, and the font
+// database's on fonts without OpenType tables, would bury a report.
+QtMessageHandler standardHandler = nullptr;
+
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const QString text = message.trimmed();
+    if (text.startsWith(QLatin1String("This plugin does not support")) ||
+        text.startsWith(QLatin1String("OpenType support missing")))
+        return;
+    standardHandler(type, context, message);
+}
+
 int main(int argc, char* argv[])
 {
     const Options options = parse(argc, argv);
+    standardHandler = qInstallMessageHandler(quietHandler);
     qm::initFloatingPoint();
     QApplication app(argc, argv);
     qm::prepareApplication(app);
