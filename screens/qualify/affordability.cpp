@@ -106,7 +106,7 @@ public:
         // stretch only for points fractions of a single bit (0, 1/4, -1, ...).
         int exponent = 0;
         const Real mantissa = std::frexp(pf, &exponent);
-        const bool pointsExact = !includeCosts || pf == 0 || std::fabs(mantissa) == 0.5L;
+        pointsExact_ = !includeCosts || pf == 0 || std::fabs(mantissa) == 0.5L;
         pointsGrid_ = pf == 0 ? Real{1} : std::ldexp(Real{1}, exponent - 1);
         // With exact bases every part of the total is linear in the base, and
         // so is the total; its slope is the sum of the parts' slopes.
@@ -125,7 +125,7 @@ public:
                            std::fabs(insurance);
         // The slope must be positive beyond doubt: far above the rounding of
         // the sum of its parts.
-        enabled_ = financedPercent > 0 && pointsExact && std::isfinite(parts) && std::isfinite(pf) &&
+        enabled_ = financedPercent > 0 && (pointsExact_ || pf > 0) && std::isfinite(parts) && std::isfinite(pf) &&
                    slope_ > std::ldexp(parts, -40);
     }
 
@@ -147,12 +147,13 @@ public:
         const Real span = std::ldexp(Real{1}, e + 1);
         if (!(std::fabs(to) < span))
             return false;
-        if (includeCosts_ && !(costsExact(from, grid) && costsExact(to, grid)))
+        if (includeCosts_ && !(pointsExact_ ? costsExact(from, grid) && costsExact(to, grid)
+                                            : baseComesBack(from, to, step, grid, first, last)))
             return false;
         // Two totals are each within 8 roundings of their exact values (all
-        // parts counted by size); a step moves the exact total by the slope
-        // times the step, far more than that.
-        const Real size = std::fmax(sizeOf(first), sizeOf(last));
+        // parts counted by size, the mortgage's three roundings too); a step
+        // moves the exact total by the slope times the step, far more than that.
+        const Real size = std::fmax(sizeOf(first, from), sizeOf(last, to));
         if (!std::isfinite(size) || !std::isfinite(first.total) || !std::isfinite(last.total))
             return false;
         return slope_ * std::fabs(step) * 0.5L > std::ldexp(size, -50);
@@ -176,15 +177,69 @@ private:
         return std::fabs(base + costs) < std::ldexp(mortgageGrid, 64);
     }
 
-    static Real sizeOf(const Trial& t)
+    // Any other points fraction above 0: the mortgage rounds, but while the
+    // base and the mortgage share their binade the mortgage less the costs is
+    // the base plus at most half a unit u of the base's last place, which
+    // rounds back to the base unless it is exactly half a unit (a tie) and the
+    // base's last digit is odd. A tie needs costs of exactly half a unit modulo
+    // u. The costs and the mortgage rise with the base, so the two ends bound
+    // the stretch.
+    bool baseComesBack(Real from, Real to, Real step, Real grid, const Trial& first, const Trial& last) const
     {
+        const Real low = std::fmin(from, to), high = std::fmax(from, to);
+        const Real binade = std::ldexp(grid, 63);
+        if (!(low > binade && high < 2 * binade && std::fmin(first.mortgage, last.mortgage) >= binade &&
+              std::fmax(first.mortgage, last.mortgage) < 2 * binade))
+            return false;
+        // An even last digit stays even: the steps are even multiples of u.
+        return std::fmod(from, 2 * grid) == 0 || noTie(from, to, step, grid, first, last);
+    }
+
+    // The costs of trial j are base(j) x points + closing costs, each
+    // operation rounded by at most half a unit of the costs' larger last
+    // place, e. Modulo u the exact value moves by a fixed d per step (the
+    // step times the points fraction, modulo u), so the costs stay within
+    // j x d + 2e of the first trial's costs, modulo u: no tie while that
+    // never reaches half a unit.
+    bool noTie(Real from, Real to, Real step, Real grid, const Trial& first, const Trial& last) const
+    {
+        const Real pf = params_.pointsFraction;
+        // step x points exactly, as two products of at most 43 bits each.
+        int exponent = 0;
+        const Real mantissa = std::frexp(pf, &exponent);
+        const Real high = std::ldexp(std::trunc(std::ldexp(mantissa, 32)), exponent - 32);
+        const Real lowPart = pf - high;
+        Real drift = std::fmod(std::fmod(step * high, grid) + std::fmod(step * lowPart, grid), grid);
+        drift = std::fabs(drift);
+        drift = std::fmin(drift, grid - drift);
+        const Real largest = std::fmax(std::fmax(std::fabs(first.pointsAndClosing), std::fabs(last.pointsAndClosing)),
+                                       std::fmax(std::fabs(from * pf), std::fabs(to * pf)));
+        if (!std::isfinite(largest) || largest == 0)
+            return false;
+        const Real unit = std::ldexp(Real{1}, std::ilogb(largest) - 63);
+        const Real steps = std::fabs(to - from) / std::fabs(step);
+        const Real reach = steps * drift + 2 * unit;
+        Real start = std::fmod(first.pointsAndClosing, grid);
+        if (start < 0)
+            start += grid;
+        return reach < std::fabs(start - grid / 2);
+    }
+
+    Real sizeOf(const Trial& t, Real base) const
+    {
+        const Real mortgageRounding =
+            includeCosts_ ? (std::fabs(base) * (1 + std::fabs(params_.pointsFraction)) +
+                             std::fabs(static_cast<Real>(params_.closingCosts))) *
+                                kOneThousandth * std::fabs(params_.paymentPerThousand)
+                          : 0;
         return std::fabs(t.principalInterest) + std::fabs(t.taxes) + std::fabs(t.fireInsurance) +
-               std::fabs(t.mortgageInsurance);
+               std::fabs(t.mortgageInsurance) + mortgageRounding;
     }
 
     const SearchParams& params_;
     bool includeCosts_;
     bool enabled_ = false;
+    bool pointsExact_ = true;
     Real pointsGrid_ = 1;
     Real slope_ = 0;
 };
@@ -292,7 +347,7 @@ SearchResult search(const SearchParams& params)
             return true;
         }
         pause = nextPause;
-        nextPause = std::min<Count>(nextPause * 2, 1 << 16);
+        nextPause = std::min<Count>(nextPause * 2, 1 << 10);
         return false;
     };
 
