@@ -48,6 +48,11 @@ const WorstCase kWorstCases[] = {
      {{"MG", "9999999"}, {"MID", "0"}, {"MDR", "99"}, {"TDR", "99"}, {"Rate", "0.01"}, {"termyy", "50"},
       {"CCI", "y"}},
      "due at closing"},
+    {"BM_QualifyWorstCase/LargestTopPointsIncluded",
+     "qualify",
+     {{"MG", "9999999"}, {"MID", "0"}, {"MDR", "99"}, {"TDR", "99"}, {"Rate", "0.01"}, {"termyy", "50"},
+      {"Pts", "20"}, {"CCE", "99999"}, {"CCI", "y"}},
+     "due at closing"},
     // The affordability search's trial bound (4,000,000 trials): the monthly
     // cost rises by a sliver per step (points -100 with costs included).
     {"BM_QualifyWorstCase/TrialCap",

@@ -143,7 +143,7 @@ TEST(AffordabilityJumps, KnownWorstAndEdgeCasesEqualStepping)
 }
 
 // Large searches must jump: only where the certainty runs out (a binade
-// boundary of the amounts, near 0) is a trial priced singly.
+// boundary of the amounts, near 0) is a trial stepped to.
 TEST(AffordabilityJumps, LargeSearchesPriceFewTrialsSingly)
 {
     const Fields cases[] = {
@@ -155,7 +155,7 @@ TEST(AffordabilityJumps, LargeSearchesPriceFewTrialsSingly)
     for (const Fields& f : cases) {
         const SearchResult s = AffordabilitySearch(paramsOf(f));
         EXPECT_GT(s.trials(), 100000);
-        EXPECT_LT(s.singleSteps, 2000) << "of " << s.trials();
+        EXPECT_LT(s.singleSteps + s.baseSteps, 2000) << "of " << s.trials();
     }
 }
 
@@ -234,8 +234,8 @@ TEST(AffordabilityJumps, RandomInputsEqualStepping)
             continue;
         const Count trials = literal.result->trials();
         literalTrials += trials;
-        fastSingles += fast.result->singleSteps;
-        const bool single = fast.result->singleSteps > 1000;
+        fastSingles += fast.result->singleSteps + fast.result->baseSteps;
+        const bool single = fast.result->singleSteps + fast.result->baseSteps > 1000;
         stepped += single;
         otherStepped += single && !multiBitPoints;
         if (trials > 10000) {
@@ -246,8 +246,8 @@ TEST(AffordabilityJumps, RandomInputsEqualStepping)
     EXPECT_GE(compared, 5000);
     EXPECT_LT(fastSingles * 4, literalTrials);
     std::printf("[ info ] %d inputs compared; %d of them priced over 1000 trials singly (%d of the %d with over "
-                "10000 trials; %d without costs and points of more than one bit in the loan); %lld trials priced "
-                "singly against %lld stepped\n",
+                "10000 trials; %d without costs and points of more than one bit in the loan); %lld trials stepped "
+                "to (priced or by base alone) against %lld stepped\n",
                 compared, stepped, largeStepped, large, otherStepped, fastSingles, literalTrials);
 }
 

@@ -121,6 +121,7 @@ public:
                                                           : 0)) *
                                kOneTwelfth * perPrice;
         slope_ = payment + taxes + insurance;
+        priceParts_ = std::fabs(taxes) + std::fabs(insurance);
         const Real parts = (includeCosts ? 1 + std::fabs(pf) : 1) * std::fabs(perMortgage) + std::fabs(taxes) +
                            std::fabs(insurance);
         // The slope must be positive beyond doubt: far above the rounding of
@@ -150,9 +151,17 @@ public:
         if (includeCosts_ && !(pointsExact_ ? costsExact(from, grid) && costsExact(to, grid)
                                             : baseComesBack(from, to, step, grid, first, last)))
             return false;
-        // Two totals are each within 8 roundings of their exact values (all
-        // parts counted by size, the mortgage's three roundings too); a step
-        // moves the exact total by the slope times the step, far more than that.
+        return strict(from, to, step, first, last);
+    }
+
+    // Whether the totals of trials whose bases run from `from` to `to`, each
+    // the last one's (rounded) base plus the step, move strictly the step's
+    // way. Two totals are each within 8 roundings of their values for the
+    // exact base (all parts counted by size, the mortgage's three roundings
+    // and the base's own rounding too); a step moves the exact total by the
+    // slope times the step, far more than that.
+    bool strict(Real from, Real to, Real step, const Trial& first, const Trial& last) const
+    {
         const Real size = std::fmax(sizeOf(first, from), sizeOf(last, to));
         if (!std::isfinite(size) || !std::isfinite(first.total) || !std::isfinite(last.total))
             return false;
@@ -232,8 +241,11 @@ private:
                              std::fabs(static_cast<Real>(params_.closingCosts))) *
                                 kOneThousandth * std::fabs(params_.paymentPerThousand)
                           : 0;
+        // The house price comes from mortgage less costs, rounded to the
+        // mortgage's last place, which may be coarser than the base's.
+        const Real priceRounding = std::fabs(t.mortgage) * priceParts_;
         return std::fabs(t.principalInterest) + std::fabs(t.taxes) + std::fabs(t.fireInsurance) +
-               std::fabs(t.mortgageInsurance) + mortgageRounding;
+               std::fabs(t.mortgageInsurance) + mortgageRounding + priceRounding;
     }
 
     const SearchParams& params_;
@@ -242,6 +254,7 @@ private:
     bool pointsExact_ = true;
     Real pointsGrid_ = 1;
     Real slope_ = 0;
+    Real priceParts_ = 0;  // the slope's parts that come through the house price
 };
 
 // A search prices millions of trials. With plain operations it checks a
@@ -275,11 +288,13 @@ SearchResult search(const SearchParams& params)
     Count trials = 1;
     Count stepDowns = 0;
     Count single = 0;
+    Count basesOnly = 0;
     bool steppingUp = false;
     const auto finish = [&](SearchEnd end) {
         SearchResult r =
             finishSearch(params, end, costs, mortgage, total, trials, steppingUp ? stepDowns : trials - 1);
         r.singleSteps = single;
+        r.baseSteps = basesOnly;
         return r;
     };
 
@@ -351,6 +366,45 @@ SearchResult search(const SearchParams& params)
         return false;
     };
 
+    // Where jumps keep failing (the bases round between trials), the bases
+    // are stepped alone, by the same operations as the trials take them,
+    // a stretch at a time, and only the stretch's last trial is priced: if
+    // the totals are certainly strictly monotone over it and it does not yet
+    // reach, no trial inside does. Otherwise the stretch is stepped trial by
+    // trial.
+    constexpr Count kStretch = 4096;
+    Count pricedAhead = 0;  // trials to price one by one before the next stretch
+    const auto stepBases = [&](Real step, auto passed) {
+        // Only after some failed jumps in a row: a boundary where a jump
+        // fails once is crossed by a single step.
+        if (!jumps.enabled() || pricedAhead > 0 || nextPause < 16) {
+            if (pricedAhead > 0)
+                --pricedAhead;
+            return false;
+        }
+        const Count length = std::min(kStretch, kMaxTrials - trials);
+        Trial first, last;
+        priceTrial<Op, IncludeCosts>(base, params, first);
+        // The operations of borrow(), on values kept in registers.
+        const Real pf = params.pointsFraction;
+        const Real closing = static_cast<Real>(params.closingCosts);
+        Real to = base, c = costs, m = mortgage;
+        for (Count j = 0; j < length; ++j) {
+            to = Op::add(Op::sub(m, c), step);
+            c = IncludeCosts ? Op::add(Op::mul(to, pf), closing) : Real{0};
+            m = Op::add(to, c);
+        }
+        priceTrial<Op, IncludeCosts>(to, params, last);
+        if (!jumps.strict(base, to, step, first, last) || passed(last.total)) {
+            pricedAhead = length;
+            return false;
+        }
+        evaluate(to);
+        trials += length;
+        basesOnly += length;
+        return true;
+    };
+
     // The loan whose principal and interest alone use the whole amount.
     evaluate(fp::mul(fp::div(available, params.paymentPerThousand), 1000));
     fp::overflowChecked(total);
@@ -361,7 +415,8 @@ SearchResult search(const SearchParams& params)
     while (total > available) {
         if (trials == kMaxTrials)
             return finish(SearchEnd::TooManyTrials);
-        if (tryJump(-kStepDown, [&](Real t) { return !(t > available); }))
+        const auto reached = [&](Real t) { return !(t > available); };
+        if (tryJump(-kStepDown, reached) || stepBases(-kStepDown, reached))
             continue;
         const Real previous = total;
         evaluate(Op::sub(Op::sub(mortgage, costs), kStepDown));
@@ -379,7 +434,8 @@ SearchResult search(const SearchParams& params)
     while (total < available) {
         if (trials == kMaxTrials)
             return finish(SearchEnd::TooManyTrials);
-        if (tryJump(kStepUp, [&](Real t) { return !(t < available); }))
+        const auto reached = [&](Real t) { return !(t < available); };
+        if (tryJump(kStepUp, reached) || stepBases(kStepUp, reached))
             continue;
         const Real previous = total;
         evaluate(Op::add(Op::sub(mortgage, costs), kStepUp));

@@ -58,7 +58,11 @@ struct SearchResult {
     SearchEnd end = SearchEnd::Reached;
     Count stepDowns = 0;   // trials after the start trial, stepping down
     Count stepUps = 0;
-    Count singleSteps = 0; // trials priced one step after the other; the rest were jumped to
+    // How the trials were reached: priced one step after the other, stepped
+    // to by their bases alone (a stretch at a time, only its last priced), or
+    // jumped to.
+    Count singleSteps = 0;
+    Count baseSteps = 0;
     Count trials() const { return 1 + stepDowns + stepUps; }
 };
 
