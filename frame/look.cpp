@@ -4,9 +4,7 @@
 #include <QPainter>
 #include <QPalette>
 
-// Outside any namespace, as Qt requires; a static library's resources are
-// otherwise left out by the linker.
-static void initResources() { Q_INIT_RESOURCE(quillmere); }
+#include "frame/resources/logo.xpm"
 
 namespace qm {
 
@@ -71,9 +69,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* text, QPo
 
 QPixmap logo()
 {
-    static const bool loaded = (initResources(), true);
-    (void)loaded;
-    return QPixmap(QStringLiteral(":/quillmere/logo.png"));
+    // Compiled in (see resources/make_logo.py): no image file to read.
+    return QPixmap(kLogoXpm);
 }
 
 void drawBevel(QPainter& painter, const QRect& rect, bool raised)

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Draws the logo, a house under a sun, as logo.svg and as logo.png.
+"""Draws the logo, a house under a sun, as logo.svg, logo.png and logo.xpm.
 
 The shapes are listed once and written both as SVG (the source for icons of
 other sizes) and as ImageMagick drawing commands, so the 111 x 114 bitmap
-needs no SVG renderer. The bitmap is reduced to 16 colours.
+needs no SVG renderer. The bitmap is reduced to 16 colours. The program
+shows logo.xpm, compiled in: an image file would be read through the image
+format plugins, whose lookup alone costs the start-up a few milliseconds.
 
     python3 make_logo.py        # in this folder; needs ImageMagick's convert
 """
+import re
 import subprocess
 
 WIDTH, HEIGHT = 111, 114
@@ -76,3 +79,6 @@ if __name__ == "__main__":
         f.write(svg())
     subprocess.run(["convert", "-size", f"{WIDTH}x{HEIGHT}", f"xc:{SKY}", *magick_draw(),
                     "+dither", "-colors", "16", "-strip", "PNG8:logo.png"], check=True)
+    xpm = subprocess.run(["convert", "logo.png", "xpm:-"], check=True, capture_output=True, text=True).stdout
+    with open("logo.xpm", "w") as f:
+        f.write(re.sub(r"static (const )?char \*\w*\[\]", "static const char* const kLogoXpm[]", xpm, count=1))
