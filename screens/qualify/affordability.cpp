@@ -111,7 +111,7 @@ public:
         // With exact bases every part of the total is linear in the base, and
         // so is the total; its slope is the sum of the parts' slopes.
         const Real financed = static_cast<Real>(financedPercent) * kOneHundredth;
-        const Real perPrice = 1 / financed;
+        const Real perPrice = financedPercent > 0 ? 1 / financed : 0;
         const Real perMortgage = kOneThousandth * params.paymentPerThousand;
         const Real payment = includeCosts ? (1 + pf) * perMortgage : perMortgage;
         const Real taxes =
