@@ -84,7 +84,7 @@ install: build
 	cmake --install $(BUILD_DIR) --strip $(if $(PREFIX),--prefix $(PREFIX))
 
 STARTUP_ROUNDS ?= 15
-bench: build
+bench: build test-deps
 	$(BUILD_DIR)/bin/quillmere-bench
 	xvfb-run -a -s '-screen 0 1280x1024x24' $(BUILD_DIR)/bin/quillmere-startup-ratio $(STARTUP_ROUNDS) \
 	  $(BUILD_DIR)/bin/quillmere-minimal-window $(BUILD_DIR)/bin/quillmere

@@ -7,6 +7,8 @@ build_packages=(
   build-essential cmake python3
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev fonts-liberation
+  # the start-up measurement of `make bench` talks to the X server itself
+  libx11-dev
   # the menu icons rendered from the logo; the package's library dependencies
   librsvg2-bin dpkg-dev
 )
