@@ -24,25 +24,16 @@ struct WorstCase {
 
 const WorstCase kWorstCases[] = {
     // The largest amount the fields admit at the smallest rate over the
-    // longest term: the affordability search's step-down phase spans 1.8
-    // million trials.
-    {"BM_QualifyWorstCase/Largest",
-     "qualify",
-     {{"MG", "9999999"}, {"MID", "0"}, {"MDR", "99"}, {"TDR", "99"}, {"Rate", "0.01"}, {"termyy", "50"}},
-     "due at closing"},
-    {"BM_QualifyWorstCase/Extreme",
-     "qualify",
-     {{"MG", "9999999"}, {"MID", "-99999"}, {"MDR", "99"}, {"TDR", "99"}, {"Rate", ".00001"}, {"termyy", "50"},
-      {"Mills", "999"}, {"AF", "99"}, {"DP", "99"}},
-     "due at closing"},
-    // The same with the costs in the loan and no points.
+    // longest term (bench_qualify.cpp runs it without costs in the loan):
+    // with the costs in the loan and no points,
     {"BM_QualifyWorstCase/LargestCostsIncluded",
      "qualify",
      {{"MG", "9999999"}, {"MID", "0"}, {"MDR", "99"}, {"TDR", "99"}, {"Rate", "0.01"}, {"termyy", "50"},
       {"Pts", "0"}, {"CCE", "99999"}, {"CCI", "y"}},
      "due at closing"},
-    // With points in the loan the trials' bases round differently from step
-    // to step, and the search prices every trial.
+    // With points in the loan the bases can round from step to step: while
+    // the mortgage lies a binade above the base (the more points, the longer)
+    // the search steps every base, pricing only a stretch's last trial.
     {"BM_QualifyWorstCase/LargestPointsIncluded",
      "qualify",
      {{"MG", "9999999"}, {"MID", "0"}, {"MDR", "99"}, {"TDR", "99"}, {"Rate", "0.01"}, {"termyy", "50"},

@@ -133,11 +133,10 @@ int main(int argc, char** argv)
         programRss = std::max(programRss, b.rssKb);
     }
     const double f = median(floorMs), p = median(programMs);
-    std::printf("start-up to the first mapped window, median of %d: %s %.1f ms, minimal Qt window %.1f ms: "
-                "ratio %.2f\n",
-                rounds, argv[3], p, f, p / f);
-    std::printf("peak resident memory: %s %.1f MB, minimal Qt window %.1f MB: ratio %.2f\n", argv[3],
-                programRss / 1024.0, floorRss / 1024.0, static_cast<double>(programRss) / floorRss);
+    std::printf("start-up to the first mapped window, median of %d: %s %.1f ms, %s %.1f ms: ratio %.2f\n", rounds,
+                argv[3], p, argv[2], f, p / f);
+    std::printf("peak resident memory: %s %.1f MB, %s %.1f MB: ratio %.2f\n", argv[3], programRss / 1024.0, argv[2],
+                floorRss / 1024.0, static_cast<double>(programRss) / floorRss);
     XCloseDisplay(display);
     return 0;
 }
