@@ -55,7 +55,8 @@ Count FieldReader::integer(std::string_view name)
     if (failed_)
         return 0;
     const auto value = fits(index) ? StringToInteger(texts_[index]) : std::nullopt;
-    failed_ = !value;
+    if (!value)
+        fail(name);
     return value.value_or(0);
 }
 
@@ -65,8 +66,15 @@ Real FieldReader::real(std::string_view name)
     if (failed_)
         return 0;
     const auto value = fits(index) ? StringToReal(texts_[index], settings_) : std::nullopt;
-    failed_ = !value;
+    if (!value)
+        fail(name);
     return value.value_or(0);
+}
+
+void FieldReader::fail(std::string_view name)
+{
+    failed_ = true;
+    failedField_ = std::string(name);
 }
 
 std::optional<YesNo> FieldReader::yesNo(std::string_view name) const
@@ -80,6 +88,26 @@ FieldTexts defaultTexts(std::span<const FieldSpec> fields)
     texts.reserve(fields.size());
     for (const auto& f : fields)
         texts.emplace_back(f.defaultText);
+    return texts;
+}
+
+std::string defaultText(const FieldSpec& field, const RegionalSettings& settings)
+{
+    std::string text = field.defaultText;
+    if (field.kind != FieldKind::Real)
+        return text;
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos && !settings.decimalSeparator.empty())
+        text.replace(point, 1, settings.decimalSeparator);
+    return text;
+}
+
+FieldTexts defaultTexts(std::span<const FieldSpec> fields, const RegionalSettings& settings)
+{
+    FieldTexts texts;
+    texts.reserve(fields.size());
+    for (const auto& f : fields)
+        texts.push_back(defaultText(f, settings));
     return texts;
 }
 

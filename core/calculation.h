@@ -54,9 +54,17 @@ struct FinalEvent {
 struct Outcome {
     std::vector<Write> writes;
     std::optional<FinalEvent> message;
+    // The input field the message is about: the one whose conversion failed,
+    // or the one a failed check or range warning names. Empty when the
+    // message concerns no single field. The window puts the focus there.
+    std::string field;
 
     void write(std::string label, std::string text) { writes.push_back({std::move(label), std::move(text)}); }
-    void warn(std::string text) { message = FinalEvent::warning(std::move(text)); }
+    void warn(std::string text, std::string aboutField = {})
+    {
+        message = FinalEvent::warning(std::move(text));
+        field = std::move(aboutField);
+    }
 };
 
 // Runs a calculation body and turns an arithmetic fault into its final event,
@@ -88,16 +96,20 @@ public:
     Real real(std::string_view name);
     std::optional<YesNo> yesNo(std::string_view name) const;
     bool failed() const { return failed_; }
+    // The field whose conversion failed first; empty while none has.
+    const std::string& failedField() const { return failedField_; }
 
 private:
     // The index of the field, which must have this kind.
     std::size_t indexOf(std::string_view name, FieldKind kind) const;
     bool fits(std::size_t index) const;
+    void fail(std::string_view name);
 
     std::span<const FieldSpec> fields_;
     const FieldTexts& texts_;
     const RegionalSettings& settings_;
     bool failed_ = false;
+    std::string failedField_;
 };
 
 using CalculationFn = Outcome (*)(const FieldTexts&, const RegionalSettings&);
@@ -110,7 +122,14 @@ struct ScreenDef {
     CalculationFn calculate;
 };
 
+// The default texts as the field tables write them, with a point as the
+// decimal separator.
 FieldTexts defaultTexts(std::span<const FieldSpec> fields);
+// The default texts as a user of `settings` sees and types them: a real
+// field's decimal point is the regional decimal separator, so that the
+// untouched defaults convert under every setting.
+std::string defaultText(const FieldSpec& field, const RegionalSettings& settings);
+FieldTexts defaultTexts(std::span<const FieldSpec> fields, const RegionalSettings& settings);
 int fieldIndex(std::span<const FieldSpec> fields, std::string_view name);  // -1 when absent
 
 }  // namespace qm

@@ -13,17 +13,6 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-int hexValue(char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::size_t skipBlanks(std::string_view text, std::size_t pos)
 {
     while (pos < text.size() && text[pos] == ' ')
@@ -45,22 +34,6 @@ std::optional<Count> StringToInteger(std::string_view text)
     std::size_t pos = skipBlanks(text, 0);
     if (pos == text.size())
         return std::nullopt;
-
-    if (text[pos] == '$') {
-        ++pos;
-        if (pos == text.size())
-            return std::nullopt;
-        std::uint64_t value = 0;
-        for (; pos < text.size(); ++pos) {
-            const int digit = hexValue(text[pos]);
-            if (digit < 0)
-                return std::nullopt;
-            value = value * 16 + static_cast<unsigned>(digit);
-            if (value > 0xFFFFFFFFu)
-                return std::nullopt;
-        }
-        return static_cast<Count>(static_cast<std::uint32_t>(value));
-    }
 
     bool negative = false;
     if (text[pos] == '+' || text[pos] == '-') {
@@ -106,10 +79,8 @@ std::optional<Real> StringToReal(std::string_view text, const RegionalSettings& 
     }
     if (!mantissa)
         return std::nullopt;
-    if (plain.back() == '.' || plain.back() == '+' || plain.back() == '-' || plain.empty())
+    if (plain.back() == '.')
         plain += '0';  // "5." and "." need a digit for strtold
-    if (plain.find_first_of("0123456789") == std::string::npos)
-        plain += '0';
 
     if (pos < text.size() && (text[pos] == 'E' || text[pos] == 'e')) {
         ++pos;
@@ -141,9 +112,9 @@ std::optional<Real> StringToReal(std::string_view text, const RegionalSettings& 
 
 std::optional<YesNo> YesNoAnswer(std::string_view text)
 {
-    if (text == "y")
+    if (text == "y" || text == "Y")
         return YesNo::Yes;
-    if (text == "n")
+    if (text == "n" || text == "N")
         return YesNo::No;
     return std::nullopt;
 }

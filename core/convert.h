@@ -12,8 +12,9 @@
 namespace qm {
 
 // Leading blanks, then an optionally signed decimal number within
-// +-2147483647, or "$" and up to eight significant hex digits taken as a
-// 32-bit two's-complement value. Nothing may follow.
+// +-2147483647. Nothing may follow. There is no hexadecimal form: a leading
+// "$" is a dollar sign typed into a money field, and fails like any other
+// character that is not part of a number.
 std::optional<Count> StringToInteger(std::string_view text);
 
 // Blanks, optional sign, digits with an optional decimal separator (a lone
@@ -22,7 +23,7 @@ std::optional<Count> StringToInteger(std::string_view text);
 // beyond the extended range is a failure, too small becomes zero or denormal.
 std::optional<Real> StringToReal(std::string_view text, const RegionalSettings& settings);
 
-// A y/n field: exactly "y" or "n", lower case, no blanks.
+// A y/n field: exactly one letter, "y" or "n" in either case, no blanks.
 enum class YesNo { Yes, No };
 std::optional<YesNo> YesNoAnswer(std::string_view text);
 

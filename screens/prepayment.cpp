@@ -13,30 +13,31 @@ constexpr int kReturnDecimals = 3;
 
 }  // namespace
 
-const char* LoanEntryCheck(Real loan, Real rateFraction, long long termMonths, Count startMonth, Count startYear)
+std::optional<CheckFailure> LoanEntryCheck(Real loan, Real rateFraction, long long termMonths, Count startMonth,
+                                           Count startYear)
 {
     if (!(loan > 0))
-        return "Loan Amount must be greater than zero";
+        return CheckFailure{"Loan Amount must be greater than zero", "LnBal"};
     if (!(rateFraction > 0))
-        return "Interest Rate must be greater than zero";
+        return CheckFailure{"Interest Rate must be greater than zero", "AnnRte"};
     if (termMonths <= 0)
-        return "Term must be greater than zero";
+        return CheckFailure{"Term must be greater than zero", "Trm"};
     if (startMonth < 1 || startMonth > 12)
-        return "Loan start month must be 1 to 12";
+        return CheckFailure{"Loan start month must be 1 to 12", "LnStMm"};
     if (startYear < 1950)
-        return "Loan start year assumed greater than 1950";
-    return nullptr;
+        return CheckFailure{"Loan start year assumed greater than 1950", "LnStCcyy"};
+    return std::nullopt;
 }
 
-const char* LoanLimitCheck(Real loan, Real rateFraction, long long termMonths)
+std::optional<CheckFailure> LoanLimitCheck(Real loan, Real rateFraction, long long termMonths)
 {
     if (loan > kLoanLimit)
-        return kLoanLimitCheck;
+        return CheckFailure{kLoanLimitCheck, "LnBal"};
     if (rateFraction > kRateLimit)
-        return kRateLimitCheck;
+        return CheckFailure{kRateLimitCheck, "AnnRte"};
     if (termMonths > kTermLimitMonths)
-        return kTermLimitCheck;
-    return nullptr;
+        return CheckFailure{kTermLimitCheck, "Trm"};
+    return std::nullopt;
 }
 
 std::string RateOfReturnText(Real interestSaved, Real prepayAmount, Count prepayments,

@@ -1,6 +1,7 @@
 // What the two prepayment screens share: the rate of return label's text.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/regional.h"
@@ -12,11 +13,19 @@ namespace qm {
 // even the run without prepayment never ends.
 inline constexpr const char* kLoanTooSmall = "Loan Amount is too small to be paid off";
 
+// A failed check: its message and the field it is about (both screens name
+// the loan fields alike).
+struct CheckFailure {
+    const char* message;
+    const char* field;
+};
+
 // The loan checks both prepayment screens make, with the same texts. Each
-// gives the first failed check's message, or nullptr. The screens run the
-// first set, their own date checks, then the limits.
-const char* LoanEntryCheck(Real loan, Real rateFraction, long long termMonths, Count startMonth, Count startYear);
-const char* LoanLimitCheck(Real loan, Real rateFraction, long long termMonths);
+// gives the first failed check, or nothing. The screens run the first set,
+// their own date checks, then the limits.
+std::optional<CheckFailure> LoanEntryCheck(Real loan, Real rateFraction, long long termMonths, Count startMonth,
+                                           Count startYear);
+std::optional<CheckFailure> LoanLimitCheck(Real loan, Real rateFraction, long long termMonths);
 
 // RateRet: the rate in percent as fixed text (6 significant digits, 3
 // decimals), "Return would be negative", or "Return over 100,000 percent".

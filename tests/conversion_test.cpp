@@ -16,18 +16,23 @@ struct IntegerCase {
     std::optional<Count> expected;  // nullopt: the input-error message
 };
 
-// Cases from the integer-field grammar: blanks only in front, sign or "$" hex.
+// Cases from the integer-field grammar: blanks only in front, an optional sign.
 const IntegerCase kIntegerCases[] = {
     {"12", 12},
     {"   12", 12},
     {"+12", 12},
     {"-0", 0},
     {"007", 7},
-    {"$1F", 31},
-    {"$1f", 31},
-    {"$0000000001F", 31},  // leading zeros do not count against the eight digits
-    {"$FFFFFFFF", -1},
-    {"$80000000", -2147483647 - 1},
+    // No hexadecimal form: a dollar sign typed before an amount is not a prefix.
+    {"$1F", std::nullopt},
+    {"$1f", std::nullopt},
+    {"$180000", std::nullopt},
+    {"  $180000", std::nullopt},
+    {"$0000000001F", std::nullopt},
+    {"$FFFFFFFF", std::nullopt},
+    {"$80000000", std::nullopt},
+    {"0x1F", std::nullopt},
+    {"180000$", std::nullopt},
     {"2147483647", 2147483647},
     {"-2147483647", -2147483647},
     {"12.5", std::nullopt},
@@ -148,11 +153,13 @@ TEST(StringToReal, IgnoresTheProcessLocale)
     EXPECT_EQ(integer, 1500);
 }
 
-TEST(YesNoAnswer, ComparesExactlyAndInLowerCase)
+TEST(YesNoAnswer, TakesOneLetterInEitherCase)
 {
     EXPECT_EQ(YesNoAnswer("y"), YesNo::Yes);
     EXPECT_EQ(YesNoAnswer("n"), YesNo::No);
-    for (const char* bad : {"Y", "N", " y", "y ", "", "yes", "no"}) {
+    EXPECT_EQ(YesNoAnswer("Y"), YesNo::Yes);
+    EXPECT_EQ(YesNoAnswer("N"), YesNo::No);
+    for (const char* bad : {" y", "y ", " Y", "N ", "", "yes", "YES", "no", "No", "yn", "x", "\xC3\x9D"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(YesNoAnswer(bad), std::nullopt);
     }

@@ -40,18 +40,18 @@ Outcome PrepaySummaryCalculation(const FieldTexts& texts, const RegionalSettings
         const Count startYear = in.integer("LnStCcyy");
         const Count prepayStart = in.integer("PreNbr");
         if (in.failed())
-            return out.warn(kInputError);
+            return out.warn(kInputError, in.failedField());
 
-        if (const char* problem = LoanEntryCheck(loan, rate, months, startMonth, startYear))
-            return out.warn(problem);
-        if (const char* problem = LoanLimitCheck(loan, rate, months))
-            return out.warn(problem);
+        if (const auto problem = LoanEntryCheck(loan, rate, months, startMonth, startYear))
+            return out.warn(problem->message, problem->field);
+        if (const auto problem = LoanLimitCheck(loan, rate, months))
+            return out.warn(problem->message, problem->field);
         if (prepayStart <= 0)
-            return out.warn("Prepayment start number must be greater than 0");
+            return out.warn("Prepayment start number must be greater than 0", "PreNbr");
         if (months < prepayStart)
-            return out.warn("Prepayment start number exceeds Term (in months)");
+            return out.warn("Prepayment start number exceeds Term (in months)", "PreNbr");
         if (loan < prepay)
-            return out.warn("Prepayment amount exceeds Loan amount");
+            return out.warn("Prepayment amount exceeds Loan amount", "PreAmt");
 
         const Count n = static_cast<Count>(months);
         // The year has at most four digits, so the index stays far inside 32 bits.
@@ -63,12 +63,12 @@ Outcome PrepaySummaryCalculation(const FieldTexts& texts, const RegionalSettings
 
         const RunResult plain = AmortizationRun(loan, i, payment, prepay, kNoPrepaymentStart, startIndex);
         if (plain.outcome == RunOutcome::NeverPaidOff)
-            return out.warn(kLoanTooSmall);
+            return out.warn(kLoanTooSmall, "LnBal");
         out.write("IntNoPay", CurrencyText(plain.totalInterest, settings));
 
         const RunResult prepaid = AmortizationRun(loan, i, payment, prepay, prepayStart, startIndex);
         if (prepaid.outcome == RunOutcome::NeverPaidOff)
-            return out.warn(kNeverPaidOff);
+            return out.warn(kNeverPaidOff, "PreAmt");
         out.write("IntWthPay", CurrencyText(prepaid.totalInterest, settings));
 
         const Real saved = fp::sub(plain.totalInterest, prepaid.totalInterest);

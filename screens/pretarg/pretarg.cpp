@@ -31,29 +31,29 @@ Outcome PrepayTargetCalculation(const FieldTexts& texts, const RegionalSettings&
         const Count targetYear = in.integer("Targccyy");
         const Count prepayStart = in.integer("PreNbr");
         if (in.failed())
-            return out.warn(kInputError);
+            return out.warn(kInputError, in.failedField());
 
-        if (const char* problem = LoanEntryCheck(loan, rate, months, startMonth, startYear))
-            return out.warn(problem);
+        if (const auto problem = LoanEntryCheck(loan, rate, months, startMonth, startYear))
+            return out.warn(problem->message, problem->field);
         if (targetMonth < 1 || targetMonth > 12)
-            return out.warn("Target month must be 1 to 12");
+            return out.warn("Target month must be 1 to 12", "Targmm");
         if (targetYear < 1990)
-            return out.warn("Target year assumed greater than 1990");
+            return out.warn("Target year assumed greater than 1990", "Targccyy");
         // Month indexes in 64 bits: the year fields are not bounded from
         // above except by their length.
         const long long start = static_cast<long long>(startYear) * 12 + startMonth;
         const long long target = static_cast<long long>(targetYear) * 12 + targetMonth;
-        if (const char* problem = LoanLimitCheck(loan, rate, months))
-            return out.warn(problem);
+        if (const auto problem = LoanLimitCheck(loan, rate, months))
+            return out.warn(problem->message, problem->field);
         if (target >= start + months - 1)
-            return out.warn("Target date equal to or greater than Term ending date");
+            return out.warn("Target date equal to or greater than Term ending date", "Targccyy");
         if (prepayStart <= 0)
-            return out.warn("Prepayment start number must be greater than 0");
+            return out.warn("Prepayment start number must be greater than 0", "PreNbr");
         if (prepayStart > months)
-            return out.warn("Prepayment start number exceeds Term (in months)");
+            return out.warn("Prepayment start number exceeds Term (in months)", "PreNbr");
         // No run can end before the month of the first prepayment.
         if (target < start + prepayStart - 1)
-            return out.warn("Target date is earlier than the first prepayment");
+            return out.warn("Target date is earlier than the first prepayment", "Targccyy");
 
         const Count n = static_cast<Count>(months);
         const Real i = MonthlyRate(rate);
@@ -63,7 +63,7 @@ Outcome PrepayTargetCalculation(const FieldTexts& texts, const RegionalSettings&
         const RunResult baseline =
             AmortizationRun(loan, i, payment, 0, kNoPrepaymentStart, static_cast<Count>(start));
         if (baseline.outcome == RunOutcome::NeverPaidOff)
-            return out.warn(kLoanTooSmall);
+            return out.warn(kLoanTooSmall, "LnBal");
         out.write("IntNoPay", CurrencyText(baseline.totalInterest, settings));
 
         const TargetSearch found = RequiredPrepayment(loan, i, payment, prepayStart, static_cast<Count>(start),

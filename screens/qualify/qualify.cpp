@@ -47,31 +47,31 @@ Outcome QualifyCalculation(const FieldTexts& texts, const RegionalSettings& sett
         const Count closingCosts = in.integer("CCE");
         const Count downpaymentPercent = in.integer("DP");
         if (in.failed())
-            return out.warn(kInputError);
+            return out.warn(kInputError, in.failedField());
 
         if (gross <= 0)
-            return out.warn(kGrossCheck);
+            return out.warn(kGrossCheck, "MG");
         if (mortgageRatio <= 0)
-            return out.warn(kMortgageRatioCheck);
+            return out.warn(kMortgageRatioCheck, "MDR");
         if (totalRatio <= 0)
-            return out.warn(kTotalRatioCheck);
+            return out.warn(kTotalRatioCheck, "TDR");
         if (annualTax > 0 && (millage > 0 || assessment > 0))
-            return out.warn(kTaxGivenCheck);
+            return out.warn(kTaxGivenCheck, "AT");
         if (annualTax == 0 && (millage == 0 || assessment == 0))
-            return out.warn(kTaxEstimateCheck);
+            return out.warn(kTaxEstimateCheck, millage == 0 ? "Mills" : "AF");
         if (rate <= 0)
-            return out.warn(kRateCheck);
+            return out.warn(kRateCheck, "Rate");
         if (termMonths <= 0)
-            return out.warn(kTermCheck);
+            return out.warn(kTermCheck, "termyy");
         if (termMonths > kTermLimitMonths)
-            return out.warn(kTermLimitCheck);
+            return out.warn(kTermLimitCheck, "termyy");
         const auto include = in.yesNo("CCI");
         if (!include)
-            return out.warn(kIncludeCheck);
+            return out.warn(kIncludeCheck, "CCI");
         if (rate > kRateLimit)
-            return out.warn(kRateLimitCheck);
+            return out.warn(kRateLimitCheck, "Rate");
         if (points > kPointsLimit)
-            return out.warn(kPointsLimitCheck);
+            return out.warn(kPointsLimitCheck, "Pts");
         const bool includeCosts = *include == YesNo::Yes;
 
         // Before any write: a rate so small that 1 + i rounds to 1 faults

@@ -50,34 +50,34 @@ Outcome RefinanceCalculation(const FieldTexts& texts, const RegionalSettings& se
         const Count newTermMonths = in.integer("ntrm") * 12;
         const Count closingCosts = in.integer("cce");
         if (in.failed())
-            return out.warn(kInputError);
+            return out.warn(kInputError, in.failedField());
 
         if (payoff <= 0)
-            return out.warn(kPayoffCheck);
+            return out.warn(kPayoffCheck, "cmb");
         if (currentRate <= 0)
-            return out.warn(kCurrentRateCheck);
+            return out.warn(kCurrentRateCheck, "crt");
         if (currentTerm <= 0)
-            return out.warn(kCurrentTermCheck);
+            return out.warn(kCurrentTermCheck, "term");
         if (appraisal <= 0)
-            return out.warn(kAppraisalCheck);
+            return out.warn(kAppraisalCheck, "Eapp");
         if (cashoutShare <= 0)
-            return out.warn(kCashoutPercentCheck);
+            return out.warn(kCashoutPercentCheck, "coper");
         if (noCashoutShare <= 0)
-            return out.warn(kNoCashoutPercentCheck);
+            return out.warn(kNoCashoutPercentCheck, "ncoper");
         if (requested <= 0)
-            return out.warn(kRequestedCheck);
+            return out.warn(kRequestedCheck, "lar");
         if (newRate <= 0)
-            return out.warn(kNewRateCheck);
+            return out.warn(kNewRateCheck, "nrt");
         if (newTermMonths <= 0)
-            return out.warn(kNewTermCheck);
+            return out.warn(kNewTermCheck, "ntrm");
 
         const auto cashoutAnswer = in.yesNo("coli");
         if (!cashoutAnswer)
-            return out.warn(kCashoutAnswerCheck);
+            return out.warn(kCashoutAnswerCheck, "coli");
         const bool cashout = *cashoutAnswer == YesNo::Yes;
         const auto costsAnswer = in.yesNo("ccind");
         if (!costsAnswer)
-            return out.warn(kCostsAnswerCheck);
+            return out.warn(kCostsAnswerCheck, "ccind");
         const bool costsInLoan = *costsAnswer == YesNo::Yes;
         out.write("tccmsg", costsInLoan ? "included in loan" : "due at closing");
 

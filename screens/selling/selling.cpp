@@ -25,10 +25,10 @@ Outcome SellingCalculation(const FieldTexts& texts, const RegionalSettings& sett
         const Count firstMortgage = in.integer("cmb");
         const Count otherLoans = in.integer("omhe");
         if (in.failed())
-            return out.warn(kInputError);
+            return out.warn(kInputError, in.failedField());
 
         if (price <= 0)
-            return out.warn("Estimated Selling Price must be greater than 0");
+            return out.warn("Estimated Selling Price must be greater than 0", "esp");
 
         out.write("oesp", CurrencyText(price, settings));
         const Real commission = fp::mul(static_cast<Real>(price), fraction);
