@@ -1,9 +1,13 @@
 // quillmere-calc: runs one screen calculation from the command line, exactly
 // as the desktop program's Calculate button does, and prints its writes.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/calculation.h"
 #include "core/regional.h"
@@ -13,28 +17,37 @@
 namespace {
 
 constexpr int kExitWarning = 1;
-constexpr int kExitError = 2;
-constexpr int kExitUsage = 64;
+constexpr int kExitFault = 2;
+constexpr int kExitUsage = 64;   // sysexits: EX_USAGE
+constexpr int kExitOutput = 74;  // sysexits: EX_IOERR
 
-constexpr const char* kUsage =
-    "usage: quillmere-calc [--us] [--json] SCREEN [FIELD=TEXT]...\n"
-    "       quillmere-calc --list [SCREEN]\n"
-    "       quillmere-calc --help\n"
-    "\n"
-    "Runs a Quillmere calculator screen without its window: the fields not named\n"
-    "keep their default texts; the result labels are printed in the order the\n"
-    "screen writes them, then its message, if any.\n"
-    "\n"
-    "  SCREEN      qualify, refinance, selling, prepay-summary, prepay-target\n"
-    "  FIELD=TEXT  an input field by its control name (see --list SCREEN); the\n"
-    "              text is everything after the first '=', verbatim\n"
-    "  --us        United States settings ($, comma, point) instead of the\n"
-    "              system's regional settings\n"
-    "  --json      one JSON object instead of LABEL<TAB>TEXT lines\n"
-    "  --list      the screens, or a screen's fields: name, kind, MaxLength\n"
-    "              (0: none) and default text\n"
-    "\n"
-    "Exit status: 0 no message, 1 a warning, 2 an arithmetic fault, 64 a usage error.\n";
+std::string usageText()
+{
+    std::string screens;
+    for (const qm::ScreenDef* s : qm::allScreens())
+        screens += std::string(screens.empty() ? "" : ", ") + s->id;
+    return "usage: quillmere-calc [--us] [--json] SCREEN [FIELD=TEXT]...\n"
+           "       quillmere-calc [--us] [--json] --list [SCREEN]\n"
+           "       quillmere-calc --help | --version\n"
+           "\n"
+           "Runs a Quillmere calculator screen without its window: the fields not named\n"
+           "keep their default texts; the result labels are printed in the order the\n"
+           "screen writes them, then its message, if any. Options may stand anywhere;\n"
+           "after \"--\" every argument is a screen or FIELD=TEXT.\n"
+           "\n"
+           "  SCREEN      " + screens + "\n"
+           "  FIELD=TEXT  an input field by its control name (see --list SCREEN); the\n"
+           "              text is everything after the first '=', verbatim; each field\n"
+           "              at most once\n"
+           "  --us        United States settings ($, comma, point) instead of the\n"
+           "              system's regional settings\n"
+           "  --json      one JSON object instead of tab-separated lines\n"
+           "  --list      the screens, or a screen's fields: name, kind, MaxLength\n"
+           "              (0: none) and default text (with --json also the caption)\n"
+           "\n"
+           "Exit status: 0 no message, 1 a warning, 2 an arithmetic fault, 64 a usage\n"
+           "error, 74 the output could not be written.\n";
+}
 
 int usageError(const std::string& reason)
 {
@@ -42,17 +55,18 @@ int usageError(const std::string& reason)
     return kExitUsage;
 }
 
-const qm::ScreenDef* screenOrNull(std::string_view id, std::string& reason)
+// Standard output is written in full or the run fails: a result cut short
+// must not look like a whole one.
+int finish(int status)
 {
-    if (const qm::ScreenDef* s = qm::findScreen(id))
-        return s;
-    for (std::string_view name : qm::kScreenNames)
-        if (name == id) {
-            reason = "the " + std::string(id) + " screen is not built yet";
-            return nullptr;
-        }
-    reason = "unknown screen '" + std::string(id) + "'";
-    return nullptr;
+    std::cout.flush();
+    if (std::fflush(stdout) != 0 || !std::cout) {
+        const int error = errno;
+        std::cerr << "quillmere-calc: the output could not be written"
+                  << (error ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+        return kExitOutput;
+    }
+    return status;
 }
 
 const char* kindName(qm::FieldKind kind)
@@ -89,22 +103,107 @@ std::string jsonString(std::string_view text)
     return out + "\"";
 }
 
-int list(int argc, char** argv, int next)
+struct Options {
+    bool us = false;
+    bool json = false;
+    bool list = false;
+    std::vector<std::string_view> operands;  // the screen, then FIELD=TEXT
+};
+
+
+int list(const Options& o, const qm::RegionalSettings& settings)
 {
-    if (next == argc) {
-        for (const qm::ScreenDef* s : qm::allScreens())
-            std::cout << s->id << '\t' << s->title << '\n';
-        return 0;
+    if (o.operands.empty()) {
+        if (o.json) {
+            std::cout << "{\"screens\":[";
+            bool first = true;
+            for (const qm::ScreenDef* s : qm::allScreens()) {
+                std::cout << (first ? "" : ",") << "{\"id\":" << jsonString(s->id)
+                          << ",\"title\":" << jsonString(s->title) << '}';
+                first = false;
+            }
+            std::cout << "]}\n";
+        } else {
+            for (const qm::ScreenDef* s : qm::allScreens())
+                std::cout << s->id << '\t' << s->title << '\n';
+        }
+        return finish(0);
     }
-    if (next + 1 != argc)
+    if (o.operands.size() != 1)
         return usageError("--list takes at most one screen");
-    std::string reason;
-    const qm::ScreenDef* screen = screenOrNull(argv[next], reason);
+    const qm::ScreenDef* screen = qm::findScreen(o.operands[0]);
     if (!screen)
-        return usageError(reason);
-    for (const qm::FieldSpec& f : screen->fields)
-        std::cout << f.name << '\t' << kindName(f.kind) << '\t' << f.maxLength << '\t' << f.defaultText << '\n';
-    return 0;
+        return usageError("unknown screen '" + std::string(o.operands[0]) + "'");
+    if (o.json) {
+        std::cout << "{\"screen\":" << jsonString(screen->id) << ",\"title\":" << jsonString(screen->title)
+                  << ",\"fields\":[";
+        bool first = true;
+        for (const qm::FieldSpec& f : screen->fields) {
+            std::cout << (first ? "" : ",") << "{\"name\":" << jsonString(f.name)
+                      << ",\"kind\":" << jsonString(kindName(f.kind)) << ",\"maxLength\":" << f.maxLength
+                      << ",\"default\":" << jsonString(qm::defaultText(f, settings))
+                      << ",\"caption\":" << (f.caption ? jsonString(f.caption) : std::string("null")) << '}';
+            first = false;
+        }
+        std::cout << "]}\n";
+    } else {
+        for (const qm::FieldSpec& f : screen->fields)
+            std::cout << f.name << '\t' << kindName(f.kind) << '\t' << f.maxLength << '\t'
+                      << qm::defaultText(f, settings) << '\n';
+    }
+    return finish(0);
+}
+
+int calculate(const Options& o, const qm::RegionalSettings& settings)
+{
+    if (o.operands.empty())
+        return usageError("no screen named");
+    const qm::ScreenDef* screen = qm::findScreen(o.operands[0]);
+    if (!screen)
+        return usageError("unknown screen '" + std::string(o.operands[0]) + "'");
+
+    // Untouched defaults read as the window shows them, in the regional form.
+    qm::FieldTexts texts = qm::defaultTexts(screen->fields, settings);
+    std::set<int> named;
+    for (std::size_t i = 1; i < o.operands.size(); ++i) {
+        const std::string_view arg = o.operands[i];
+        const std::size_t eq = arg.find('=');
+        if (eq == std::string_view::npos)
+            return usageError("'" + std::string(arg) + "' is not FIELD=TEXT");
+        const std::string name(arg.substr(0, eq));
+        const int index = qm::fieldIndex(screen->fields, name);
+        if (index < 0)
+            return usageError("the " + std::string(screen->id) + " screen has no field '" + name + "'");
+        if (!named.insert(index).second)
+            return usageError("the field '" + name + "' is named twice");
+        texts[static_cast<std::size_t>(index)] = std::string(arg.substr(eq + 1));
+    }
+
+    const qm::Outcome outcome = screen->calculate(texts, settings);
+    const bool fault = outcome.message && outcome.message->kind == qm::FinalEvent::Kind::Fault;
+    const std::string messageText = outcome.message ? outcome.message->text + (fault ? "." : "") : "";
+    if (o.json) {
+        std::cout << "{\"screen\":" << jsonString(screen->id) << ",\"writes\":[";
+        for (std::size_t i = 0; i < outcome.writes.size(); ++i)
+            std::cout << (i ? "," : "") << "{\"label\":" << jsonString(outcome.writes[i].label)
+                      << ",\"text\":" << jsonString(outcome.writes[i].text) << '}';
+        std::cout << "],\"message\":";
+        if (outcome.message) {
+            std::cout << "{\"kind\":\"" << (fault ? "error" : "warning") << "\",\"text\":" << jsonString(messageText);
+            if (!outcome.field.empty())
+                std::cout << ",\"field\":" << jsonString(outcome.field);
+            std::cout << '}';
+        } else {
+            std::cout << "null";
+        }
+        std::cout << "}\n";
+    } else {
+        for (const qm::Write& w : outcome.writes)
+            std::cout << w.label << '\t' << w.text << '\n';
+        if (outcome.message)
+            std::cout << (fault ? "!error\t" : "!warning\t") << messageText << '\n';
+    }
+    return finish(outcome.message ? (fault ? kExitFault : kExitWarning) : 0);
 }
 
 }  // namespace
@@ -113,72 +212,35 @@ int main(int argc, char** argv)
 {
     qm::initFloatingPoint();
 
-    bool us = false;
-    bool json = false;
-    int next = 1;
-    for (; next < argc; ++next) {
-        const std::string_view arg = argv[next];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
-            return 0;
-        }
-        if (arg == "--list")
-            return list(argc, argv, next + 1);
-        if (arg == "--us")
-            us = true;
-        else if (arg == "--json")
-            json = true;
-        else if (arg.starts_with("-"))
-            return usageError("unknown option '" + std::string(arg) + "'");
-        else
-            break;
+    if (argc < 2) {
+        std::cerr << usageText();
+        return kExitUsage;
     }
-    if (next == argc)
-        return usageError("no screen named");
-
-    std::string reason;
-    const qm::ScreenDef* screen = screenOrNull(argv[next], reason);
-    if (!screen)
-        return usageError(reason);
-
-    qm::FieldTexts texts = qm::defaultTexts(screen->fields);
-    for (int i = next + 1; i < argc; ++i) {
+    Options o;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        const std::size_t eq = arg.find('=');
-        if (eq == std::string_view::npos)
-            return usageError("'" + std::string(arg) + "' is not FIELD=TEXT");
-        const int index = qm::fieldIndex(screen->fields, arg.substr(0, eq));
-        if (index < 0)
-            return usageError("the " + std::string(screen->id) + " screen has no field '" +
-                              std::string(arg.substr(0, eq)) + "'");
-        texts[static_cast<std::size_t>(index)] = std::string(arg.substr(eq + 1));
+        if (optionsEnded || !arg.starts_with("-")) {
+            o.operands.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            std::cout << usageText();
+            return finish(0);
+        } else if (arg == "--version") {
+            std::cout << "quillmere-calc (Quillmere) " QM_VERSION "\n";
+            return finish(0);
+        } else if (arg == "--list") {
+            o.list = true;
+        } else if (arg == "--us") {
+            o.us = true;
+        } else if (arg == "--json") {
+            o.json = true;
+        } else {
+            return usageError("unknown option '" + std::string(arg) + "'");
+        }
     }
 
-    const qm::RegionalSettings settings = us ? qm::RegionalSettings::unitedStates() : qm::systemRegionalSettings();
-    const qm::Outcome outcome = screen->calculate(texts, settings);
-
-    const bool fault = outcome.message && outcome.message->kind == qm::FinalEvent::Kind::Fault;
-    const std::string messageText = outcome.message ? outcome.message->text + (fault ? "." : "") : "";
-    if (json) {
-        std::cout << "{\"screen\":" << jsonString(screen->id) << ",\"writes\":[";
-        for (std::size_t i = 0; i < outcome.writes.size(); ++i)
-            std::cout << (i ? "," : "") << "{\"label\":" << jsonString(outcome.writes[i].label)
-                      << ",\"text\":" << jsonString(outcome.writes[i].text) << '}';
-        std::cout << "],\"message\":";
-        if (outcome.message)
-            std::cout << "{\"kind\":\"" << (fault ? "error" : "warning") << "\",\"text\":" << jsonString(messageText)
-                      << '}';
-        else
-            std::cout << "null";
-        std::cout << "}\n";
-    } else {
-        for (const qm::Write& w : outcome.writes)
-            std::cout << w.label << '\t' << w.text << '\n';
-        if (outcome.message)
-            std::cout << (fault ? "!error\t" : "!warning\t") << messageText << '\n';
-    }
-    std::cout.flush();
-    if (!std::cout)
-        return kExitError;
-    return outcome.message ? (fault ? kExitError : kExitWarning) : 0;
+    const qm::RegionalSettings settings = o.us ? qm::RegionalSettings::unitedStates() : qm::systemRegionalSettings();
+    return o.list ? list(o, settings) : calculate(o, settings);
 }

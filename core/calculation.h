@@ -29,6 +29,10 @@ struct FieldSpec {
     const char* defaultText;  // what FormCreate writes
     int maxLength;            // 0: no limit
     FieldKind kind;
+    // What the field is called: its caption as the screen shows it, or a
+    // fuller name where the caption alone does not tell two fields apart.
+    // Screen readers and the command line's field list use it.
+    const char* caption = nullptr;
 };
 
 // One text per field, in the order of the screen's field table.

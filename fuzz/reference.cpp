@@ -166,14 +166,6 @@ namespace {
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
-int hexDigit(char c)
-{
-    static constexpr std::string_view kHex = "0123456789abcdef";
-    const char lower = c >= 'A' && c <= 'F' ? static_cast<char>(c - 'A' + 'a') : c;
-    const auto at = kHex.find(lower);
-    return at == std::string_view::npos ? -1 : static_cast<int>(at);
-}
-
 std::string_view withoutLeadingZeros(std::string_view s)
 {
     const auto first = s.find_first_not_of('0');
@@ -190,19 +182,6 @@ std::optional<std::int32_t> referenceInteger(std::string_view text)
     const std::string_view body = text.substr(i);
     if (body.empty())
         return std::nullopt;
-
-    if (body[0] == '$') {
-        const std::string_view hex = body.substr(1);
-        if (hex.empty() || !std::all_of(hex.begin(), hex.end(), [](char c) { return hexDigit(c) >= 0; }))
-            return std::nullopt;
-        const std::string_view significant = withoutLeadingZeros(hex);
-        if (significant.size() > 8)
-            return std::nullopt;
-        std::uint32_t bits = 0;
-        for (const char c : significant)
-            bits = (bits << 4) | static_cast<std::uint32_t>(hexDigit(c));
-        return static_cast<std::int32_t>(bits);  // two's complement
-    }
 
     const bool negative = body[0] == '-';
     const std::string_view digits = body[0] == '-' || body[0] == '+' ? body.substr(1) : body;

@@ -13,8 +13,4 @@ namespace qm {
 std::span<const ScreenDef* const> allScreens();
 const ScreenDef* findScreen(std::string_view id);
 
-// Every screen name the command line knows, built or not.
-inline constexpr std::string_view kScreenNames[] = {"qualify", "refinance", "selling", "prepay-summary",
-                                                    "prepay-target"};
-
 }  // namespace qm

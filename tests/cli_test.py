@@ -2,6 +2,7 @@
 """quillmere-calc driven as a user drives it: output shapes, exit codes, usage errors."""
 import json
 import os
+import re
 import subprocess
 import sys
 import unittest
@@ -80,13 +81,41 @@ class Usage(unittest.TestCase):
         self.assertEqual(len(err.strip().splitlines()), 1, err)
 
     def test_usage_errors(self):
-        self.assertUsage()
         self.assertUsage("nosuch")
         self.assertUsage("selling", "esp")
         self.assertUsage("selling", "ESP=5")  # names are case-sensitive
         self.assertUsage("selling", "net=5")  # a result label is no field
         self.assertUsage("--bogus", "selling")
         self.assertUsage("--list", "nosuch")
+
+    def test_no_arguments_print_the_usage_on_stderr(self):
+        rc, out, err = run()
+        self.assertEqual((rc, out), (64, ""))
+        self.assertIn("usage: quillmere-calc [--us] [--json] SCREEN [FIELD=TEXT]...", err)
+        # The screens come from the program itself, every one of them.
+        _, listing, _ = run("--list")
+        screens = [line.split("\t")[0] for line in listing.splitlines()]
+        self.assertGreaterEqual(len(screens), 5)
+        for screen in screens:
+            self.assertIn(screen, err)
+
+    def test_a_field_named_twice_is_a_usage_error(self):
+        self.assertUsage("--us", "qualify", "CCI=y", "CCI=n")
+        self.assertUsage("selling", "esp=1", "rec=2", "esp=1")
+
+    def test_options_after_the_screen_name(self):
+        self.assertEqual(run("selling", "--us", "esp=90000"), run("--us", "selling", "esp=90000"))
+        rc, out, _ = run("selling", "esp=0", "--json", "--us")
+        self.assertEqual(rc, 1)
+        self.assertEqual(json.loads(out)["message"]["field"], "esp")
+        self.assertEqual(run("--list", "selling", "--json"), run("--json", "--list", "selling"))
+        # After "--" an argument is never an option.
+        self.assertUsage("--us", "--", "--json")
+
+    def test_version(self):
+        rc, out, err = run("--version")
+        self.assertEqual((rc, err), (0, ""))
+        self.assertRegex(out, r"^quillmere-calc \(Quillmere\) \d+\.\d+\.\d+\n$")
 
     def test_help_and_list(self):
         rc, out, _ = run("--help")
@@ -99,6 +128,87 @@ class Usage(unittest.TestCase):
         self.assertEqual(rc, 0)
         self.assertEqual(out.splitlines()[0], "esp\tinteger\t9\t180000")
         self.assertIn("rec\treal\t0\t7", out.splitlines())
+
+
+class ListJson(unittest.TestCase):
+    def test_screens(self):
+        rc, out, _ = run("--list", "--json")
+        self.assertEqual(rc, 0)
+        _, listing, _ = run("--list")
+        doc = json.loads(out)
+        self.assertEqual([[s["id"], s["title"]] for s in doc["screens"]],
+                         [line.split("\t") for line in listing.splitlines()])
+
+    def test_every_screens_fields(self):
+        _, listing, _ = run("--list")
+        for line in listing.splitlines():
+            screen = line.split("\t")[0]
+            rc, out, err = run("--json", "--list", screen)
+            self.assertEqual(rc, 0, err)
+            doc = json.loads(out)
+            self.assertEqual(doc["screen"], screen)
+            _, plain, _ = run("--list", screen)
+            self.assertEqual([[f["name"], f["kind"], str(f["maxLength"]), f["default"]] for f in doc["fields"]],
+                             [row.split("\t") for row in plain.splitlines()])
+            for f in doc["fields"]:
+                self.assertTrue(f["caption"], (screen, f))
+        _, out, _ = run("--json", "--list", "selling")
+        self.assertEqual(json.loads(out)["fields"][0],
+                         {"name": "esp", "kind": "integer", "maxLength": 9, "default": "180000",
+                          "caption": "Estimated selling price"})
+
+
+class Answers(unittest.TestCase):
+    def test_a_dollar_sign_is_not_a_number(self):
+        rc, out, _ = run("--us", "selling", "esp=$180000")
+        self.assertEqual(rc, 1)
+        self.assertEqual(out.splitlines()[-1], "!warning\tPlease check your input. All fields must be numeric. "
+                         "Estimated Selling Price must be greater than 0. The Agents commission percent can include "
+                         "a decimal but NOT a percent sign.")
+        self.assertEqual(len(out.splitlines()), 1)
+
+    def test_capital_answers(self):
+        for screen, field in (("qualify", "CCI"), ("refinance", "ccind"), ("refinance", "coli")):
+            for capital in "YN":
+                self.assertEqual(run("--us", screen, f"{field}={capital}"),
+                                 run("--us", screen, f"{field}={capital.lower()}"), (screen, field))
+
+
+def has_locale(name):
+    out = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    return name.replace("UTF-8", "utf8") in out
+
+
+class RegionalDefaults(unittest.TestCase):
+    def test_untouched_defaults_compute_under_comma_locales(self):
+        _, listing, _ = run("--list")
+        screens = [line.split("\t")[0] for line in listing.splitlines()]
+        for locale, thousands in (("de_DE.UTF-8", "."), ("fr_FR.UTF-8", "\u202f")):
+            if not has_locale(locale):
+                continue
+            env = {"LC_ALL": locale}
+            for screen in screens:
+                rc_us, us, _ = run(screen, env={"LC_ALL": "en_US.UTF-8"} if has_locale("en_US.UTF-8") else None)
+                rc, out, err = run(screen, env=env)
+                self.assertEqual(rc, rc_us, (locale, screen, out, err))
+                self.assertNotIn("Please check your input", out)
+                # The same figures: only the separators and the currency symbol differ.
+                def figures(text):
+                    return [re.sub(r"[^0-9]", "", line.split("\t")[1]) for line in text.splitlines()]
+                self.assertEqual(figures(out), figures(us), (locale, screen))
+            _, fields, _ = run("--list", "qualify", env=env)
+            self.assertIn("Rate\treal\t6\t8,5", fields.splitlines())
+
+
+class Output(unittest.TestCase):
+    def test_a_failed_write_is_not_an_arithmetic_fault(self):
+        if not os.path.exists("/dev/full"):
+            self.skipTest("no /dev/full")
+        for args in (["--us", "selling"], ["--us", "selling", "esp=0"], ["--list"], ["--help"]):
+            with open("/dev/full", "w") as full:
+                p = subprocess.run([CALC, *args], stdout=full, stderr=subprocess.PIPE, text=True, timeout=60)
+            self.assertEqual(p.returncode, 74, args)
+            self.assertIn("could not be written", p.stderr)
 
 
 if __name__ == "__main__":

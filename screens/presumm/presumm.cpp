@@ -8,10 +8,13 @@
 namespace qm::presumm {
 
 const FieldSpec kFields[7] = {
-    {"LnBal", "100000", 0, FieldKind::Real}, {"AnnRte", "8.5", 0, FieldKind::Real},
-    {"Trm", "30", 0, FieldKind::Integer},    {"LnStMm", "6", 2, FieldKind::Integer},
-    {"LnStCcyy", "1995", 4, FieldKind::Integer}, {"PreAmt", "50", 0, FieldKind::Real},
-    {"PreNbr", "1", 3, FieldKind::Integer},
+    {"LnBal", "100000", 0, FieldKind::Real, "Loan Amount:"},
+    {"AnnRte", "8.5", 0, FieldKind::Real, "Interest Rate:"},
+    {"Trm", "30", 0, FieldKind::Integer, "Term (years):"},
+    {"LnStMm", "6", 2, FieldKind::Integer, "Loan start (mth):"},
+    {"LnStCcyy", "1995", 4, FieldKind::Integer, "Loan start year (ccyy):"},
+    {"PreAmt", "50", 0, FieldKind::Real, "Prepay Amt:"},
+    {"PreNbr", "1", 3, FieldKind::Integer, "Start prepaying at pmt #:"},
 };
 
 const char* const kResultLabels[10] = {"MthPay",    "NmthPay", "IntNoPay", "IntWthPay", "IntSaved",

@@ -9,10 +9,14 @@
 namespace qm::pretarg {
 
 const FieldSpec kFields[8] = {
-    {"LnBal", "100000", 0, FieldKind::Real},     {"AnnRte", "8.5", 0, FieldKind::Real},
-    {"Trm", "30", 2, FieldKind::Integer},        {"LnStMm", "6", 2, FieldKind::Integer},
-    {"LnStCcyy", "1995", 4, FieldKind::Integer}, {"Targmm", "1", 2, FieldKind::Integer},
-    {"Targccyy", "2019", 4, FieldKind::Integer}, {"PreNbr", "1", 3, FieldKind::Integer},
+    {"LnBal", "100000", 0, FieldKind::Real, "Loan Amount:"},
+    {"AnnRte", "8.5", 0, FieldKind::Real, "Interest Rate:"},
+    {"Trm", "30", 2, FieldKind::Integer, "Term (years):"},
+    {"LnStMm", "6", 2, FieldKind::Integer, "Loan start (mth):"},
+    {"LnStCcyy", "1995", 4, FieldKind::Integer, "Loan start year (ccyy):"},
+    {"Targmm", "1", 2, FieldKind::Integer, "Target month:"},
+    {"Targccyy", "2019", 4, FieldKind::Integer, "Target year (ccyy):"},
+    {"PreNbr", "1", 3, FieldKind::Integer, "Start prepaying at pmt #:"},
 };
 
 const char* const kResultLabels[9] = {"MthPay",  "IntNoPay", "IntWthPay", "IntSaved", "TimeSaved",

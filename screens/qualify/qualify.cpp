@@ -8,13 +8,19 @@
 namespace qm::qualify {
 
 const FieldSpec kFields[13] = {
-    {"MG", "4000", 7, FieldKind::Integer},   {"MID", "200", 6, FieldKind::Integer},
-    {"MDR", "33", 2, FieldKind::Integer},    {"TDR", "38", 2, FieldKind::Integer},
-    {"AT", "0", 6, FieldKind::Integer},      {"Mills", "100", 3, FieldKind::Integer},
-    {"AF", "25", 2, FieldKind::Integer},     {"Rate", "8.5", 6, FieldKind::Real},
-    {"Pts", "2.5", 4, FieldKind::Real},      {"termyy", "30", 2, FieldKind::Integer},
-    {"CCE", "2500", 5, FieldKind::Integer},  {"CCI", "n", 1, FieldKind::YesNo},
-    {"DP", "5", 2, FieldKind::Integer},
+    {"MG", "4000", 7, FieldKind::Integer, "Monthly Gross Income"},
+    {"MID", "200", 6, FieldKind::Integer, "Monthly Installment debt"},
+    {"MDR", "33", 2, FieldKind::Integer, "Debt Ratios: Mtg"},
+    {"TDR", "38", 2, FieldKind::Integer, "Total"},
+    {"AT", "0", 6, FieldKind::Integer, "Annual taxes, if known"},
+    {"Mills", "100", 3, FieldKind::Integer, "Millage"},
+    {"AF", "25", 2, FieldKind::Integer, "Assmt %"},
+    {"Rate", "8.5", 6, FieldKind::Real, "Interest rate"},
+    {"Pts", "2.5", 4, FieldKind::Real, "Points"},
+    {"termyy", "30", 2, FieldKind::Integer, "Loan Term (years)"},
+    {"CCE", "2500", 5, FieldKind::Integer, "Closing cost estimate"},
+    {"CCI", "n", 1, FieldKind::YesNo, "Include closing cost estimate and points in loan amount? (y/n)"},
+    {"DP", "5", 2, FieldKind::Integer, "Downpayment percentage"},
 };
 
 const char* const kResultLabels[15] = {"mdl", "tdl", "mda",  "mdaind", "mpi",  "mt",  "mfi",   "mip",

@@ -6,15 +6,23 @@
 namespace qm::refinance {
 
 const FieldSpec kFields[17] = {
-    {"cmb", "120000", 8, FieldKind::Integer}, {"crt", "8.75", 6, FieldKind::Real},
-    {"term", "30", 2, FieldKind::Integer},    {"Eapp", "170000", 8, FieldKind::Integer},
-    {"coper", "75", 3, FieldKind::Real},      {"ncoper", "80", 3, FieldKind::Real},
-    {"cpi", "944", 6, FieldKind::Integer},    {"cti", "225", 6, FieldKind::Integer},
-    {"cmip", "25", 6, FieldKind::Integer},    {"mhe", "110", 6, FieldKind::Integer},
-    {"lar", "120000", 8, FieldKind::Integer}, {"nrt", "7", 6, FieldKind::Real},
-    {"ntrm", "30", 2, FieldKind::Integer},    {"pts", "1.5", 8, FieldKind::Real},
-    {"cce", "2500", 8, FieldKind::Integer},   {"ccind", "y", 3, FieldKind::YesNo},
-    {"coli", "y", 1, FieldKind::YesNo},
+    {"cmb", "120000", 8, FieldKind::Integer, "Total Mortgage Payoff"},
+    {"crt", "8.75", 6, FieldKind::Real, "Current rate"},
+    {"term", "30", 2, FieldKind::Integer, "Term"},
+    {"Eapp", "170000", 8, FieldKind::Integer, "Estimated Appraisal"},
+    {"coper", "75", 3, FieldKind::Real, "% of loan allowed for cashout"},
+    {"ncoper", "80", 3, FieldKind::Real, "% of loan allowed, no cashout"},
+    {"cpi", "944", 6, FieldKind::Integer, "Current Monthly PI"},
+    {"cti", "225", 6, FieldKind::Integer, "Current taxes and fire ins."},
+    {"cmip", "25", 6, FieldKind::Integer, "Current MIP (if applicable)"},
+    {"mhe", "110", 6, FieldKind::Integer, "Mthly home eq. payments"},
+    {"lar", "120000", 8, FieldKind::Integer, "Loan amount requested"},
+    {"nrt", "7", 6, FieldKind::Real, "New rate"},
+    {"ntrm", "30", 2, FieldKind::Integer, "New Term"},
+    {"pts", "1.5", 8, FieldKind::Real, "Pts"},
+    {"cce", "2500", 8, FieldKind::Integer, "Closing Costs"},
+    {"ccind", "y", 3, FieldKind::YesNo, "Include Pts and CC in loan? (y/n)"},
+    {"coli", "y", 1, FieldKind::YesNo, "Is this a cashout loan? (y/n)"},
 };
 
 const char* const kResultLabels[13] = {"cola", "ncola", "pitihe",  "tcc",    "tccmsg", "nma", "npi",

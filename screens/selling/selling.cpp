@@ -5,10 +5,13 @@
 namespace qm::selling {
 
 const FieldSpec kFields[7] = {
-    {"esp", "180000", 9, FieldKind::Integer}, {"rec", "7", 0, FieldKind::Real},
-    {"fsbo", "0", 8, FieldKind::Integer},     {"lf", "0", 8, FieldKind::Integer},
-    {"rqfs", "0", 8, FieldKind::Integer},     {"cmb", "121000", 9, FieldKind::Integer},
-    {"omhe", "5100", 9, FieldKind::Integer},
+    {"esp", "180000", 9, FieldKind::Integer, "Estimated selling price"},
+    {"rec", "7", 0, FieldKind::Real, "Agent's commision percent"},
+    {"fsbo", "0", 8, FieldKind::Integer, "For sale by owner costs"},
+    {"lf", "0", 8, FieldKind::Integer, "Legal or other fees"},
+    {"rqfs", "0", 8, FieldKind::Integer, "Required for sale costs"},
+    {"cmb", "121000", 9, FieldKind::Integer, "1st mortgage balance"},
+    {"omhe", "5100", 9, FieldKind::Integer, "Home eq. / 2nd mtg?"},
 };
 
 const char* const kResultLabels[4] = {"oesp", "comm", "poc", "net"};
