@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "frame/accessible.h"
 #include "frame/look.h"
 #include "frame/messages.h"
 #include "frame/printing.h"
@@ -156,6 +157,7 @@ void TCalcForm::buildBody()
             l->setToolTip(qs(decl.hint));
         labels_.insert(l->objectName(), l);
         if (decl.kind == LabelKind::Result) {
+            markAsResult(l, decl.continues != nullptr);
             results_.insert(l, &decl);
             writeResult(l, QString());
         }
@@ -171,14 +173,23 @@ void TCalcForm::buildBody()
         if (fieldSpec.maxLength > 0)
             edit->setMaxLength(fieldSpec.maxLength);
         nameAfterCaption(edit, decl.caption);
+        // A caption that alone does not tell two fields apart, "(ccyy):",
+        // gives way to the field's fuller name.
+        if (fieldSpec.caption)
+            edit->setAccessibleName(qs(fieldSpec.caption));
+        // The hint a mouse user reads on the caption's tooltip.
+        edit->setAccessibleDescription(hintOf(decl.caption));
+        // Results no longer belong to the fields once one is edited.
+        connect(edit, &QLineEdit::textChanged, this, &TCalcForm::markAllStale);
         fields_.insert(edit->objectName(), edit);
     }
     for (auto it = results_.cbegin(); it != results_.cend(); ++it) {
         QLabel* result = it.key();
         if (!it.value()->caption)
             continue;
-        nameAfterCaption(result, it.value()->caption);
+        label(names(it.value()->caption).front())->setBuddy(result);
     }
+    describeResults();
 }
 
 void TCalcForm::nameAfterCaption(QWidget* control, const char* captionLabels)
@@ -188,6 +199,15 @@ void TCalcForm::nameAfterCaption(QWidget* control, const char* captionLabels)
         return;
     control->setAccessibleName(captionText(captionLabels));
     label(captions.front())->setBuddy(control);
+}
+
+QString TCalcForm::hintOf(const char* captionLabels) const
+{
+    for (const LabelDecl& decl : layout_.labels)
+        for (const std::string& name : names(captionLabels))
+            if (decl.hint && name == decl.name)
+                return qs(decl.hint);
+    return {};
 }
 
 QString TCalcForm::captionText(const char* captionLabels) const
@@ -266,8 +286,9 @@ FieldTexts TCalcForm::fieldTexts() const
 
 void TCalcForm::FormCreate()
 {
+    // In the regional decimal separator, so that untouched defaults convert.
     for (const FieldSpec& fieldSpec : layout_.screen.fields)
-        field(fieldSpec.name)->setText(qs(fieldSpec.defaultText));
+        field(fieldSpec.name)->setText(QString::fromStdString(defaultText(fieldSpec, regional())));
 }
 
 const RegionalSettings& TCalcForm::regional() const { return appRegionalSettings(); }
@@ -279,12 +300,64 @@ void TCalcForm::writeResult(QLabel* result, const QString& text)
     result->adjustSize();
     if (decl.style & RightAligned)
         result->move(decl.left - result->width(), decl.top);
-    // A screen reader reads the caption as the name and the result as the description.
-    result->setAccessibleDescription(text);
+}
+
+void TCalcForm::setStale(QLabel* result, bool stale)
+{
+    if (stale)
+        stale_.insert(result);
+    else
+        stale_.remove(result);
+    paint(result, stale ? colour::muted : colour::black);
+}
+
+bool TCalcForm::isStale(std::string_view resultLabel) const
+{
+    QLabel* result = label(resultLabel);
+    return result && stale_.contains(result);
+}
+
+void TCalcForm::markAllStale()
+{
+    bool changed = false;
+    for (auto it = results_.cbegin(); it != results_.cend(); ++it)
+        if (!it.key()->text().isEmpty() && !stale_.contains(it.key())) {
+            setStale(it.key(), true);
+            changed = true;
+        }
+    if (changed)
+        describeResults();
+}
+
+// Each result is one accessible value, its caption in front: "Net from sale:
+// $41,300.00". A result completed by others (the end date's month and year)
+// carries the whole value; the parts after it say the same.
+void TCalcForm::describeResults()
+{
+    for (const LabelDecl& head : layout_.labels) {
+        if (head.kind != LabelKind::Result || head.continues)
+            continue;
+        QList<QLabel*> parts{label(head.name)};
+        for (const LabelDecl& decl : layout_.labels)
+            if (decl.kind == LabelKind::Result && decl.continues && qs(decl.continues) == qs(head.name))
+                parts << label(decl.name);
+        QStringList texts;
+        bool stale = false;
+        for (QLabel* part : std::as_const(parts)) {
+            texts << part->text();
+            stale = stale || stale_.contains(part);
+        }
+        const QString value = texts.join(QLatin1Char(' ')).simplified();
+        const QString caption = head.caption ? captionText(head.caption) : QString();
+        const QString name = caption.isEmpty() ? value : value.isEmpty() ? caption : caption + QLatin1Char(' ') + value;
+        for (QLabel* part : std::as_const(parts))
+            describeResult(part, name, value, stale ? QString::fromLatin1(kEarlierCalculation) : QString());
+    }
 }
 
 void TCalcForm::applyOutcome(const Outcome& outcome)
 {
+    QSet<QLabel*> written;
     for (const Write& w : outcome.writes) {
         QLabel* target = label(w.label);
         if (!target || !results_.contains(target)) {
@@ -292,7 +365,13 @@ void TCalcForm::applyOutcome(const Outcome& outcome)
             continue;
         }
         writeResult(target, QString::fromStdString(w.text));
+        written.insert(target);
     }
+    // What this Calculate did not write is left as it was, but shown as
+    // belonging to an earlier one.
+    for (auto it = results_.cbegin(); it != results_.cend(); ++it)
+        setStale(it.key(), !written.contains(it.key()) && !it.key()->text().isEmpty());
+    describeResults();
     if (!outcome.message)
         return;
     const QString text = QString::fromStdString(outcome.message->text);
@@ -300,6 +379,10 @@ void TCalcForm::applyOutcome(const Outcome& outcome)
         showWarning(this, text);
     else
         showApplicationError(this, text);
+    if (QLineEdit* culprit = outcome.field.empty() ? nullptr : field(outcome.field)) {
+        culprit->setFocus(Qt::OtherFocusReason);
+        culprit->selectAll();
+    }
 }
 
 void TCalcForm::HelpButtonClick() { showInformation(this, qs(layout_.helpNote)); }

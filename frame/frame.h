@@ -19,6 +19,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QSet>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -54,6 +55,7 @@ struct LabelDecl {
     const char* caption = nullptr; // results: the caption label(s) naming it, blank-separated
     unsigned style = Plain;
     const char* panel = nullptr;   // inside this body panel (its coordinates), not on the form
+    const char* continues = nullptr; // results: the result this one completes ("2019" after "January,")
 };
 
 constexpr LabelDecl caption(const char* name, int left, int top, const char* text, const char* hint = nullptr)
@@ -85,6 +87,13 @@ constexpr LabelDecl result(const char* name, int left, int top, const char* capt
 constexpr LabelDecl inPanel(const char* panel, LabelDecl label)
 {
     label.panel = panel;
+    return label;
+}
+// A result shown after `head` that completes its value: a screen reader
+// reads the two as one ("New end date: January, 2019").
+constexpr LabelDecl continuing(const char* head, LabelDecl label)
+{
+    label.continues = head;
     return label;
 }
 
@@ -141,8 +150,15 @@ public:
     // The field texts in the order of the calculation's field table.
     FieldTexts fieldTexts() const;
 
-    // Writes the results in order, then shows the final message, if any.
+    // Writes the results in order, then shows the final message, if any;
+    // once it is closed, the field the message is about has the focus with
+    // its text selected. Results this outcome does not write are shown as
+    // from an earlier calculation.
     void applyOutcome(const Outcome& outcome);
+
+    // Whether a result label's text is from an earlier calculation than the
+    // latest, or the fields have been edited since it was written.
+    bool isStale(std::string_view resultLabel) const;
 
     // The print look: white background, bands at height 0, highlighted
     // captions black on white, body panels white. Switching back restores
@@ -182,7 +198,11 @@ private:
     void orderTabs();
     void placeBands();
     void writeResult(QLabel* label, const QString& text);
+    void setStale(QLabel* result, bool stale);
+    void markAllStale();
+    void describeResults();
     QString captionText(const char* captionLabels) const;
+    QString hintOf(const char* captionLabels) const;
     void nameAfterCaption(QWidget* control, const char* captionLabels);
 
     const ScreenLayout& layout_;
@@ -193,6 +213,7 @@ private:
     QHash<QString, QLabel*> labels_;
     QHash<QString, QWidget*> panels_;
     QHash<QLabel*, const LabelDecl*> results_;
+    QSet<QLabel*> stale_;
     bool printLook_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPalette>
 
+#include "frame/logo.h"
 #include "frame/resources/logo.xpm"
 
 namespace qm {
@@ -92,9 +93,8 @@ PicturePanel::PicturePanel(QWidget* parent, const char* name, const char* imageN
 {
     setObjectName(QString::fromLatin1(name));
     setGeometry(kPictureLeft, kPictureTop, kPictureWidth, kPictureHeight);
-    auto* image = new QLabel(this);
+    auto* image = new LogoImage(this);
     image->setObjectName(QString::fromLatin1(imageName));
-    image->setPixmap(logo());
     image->setGeometry(6, 6, 111, 114);
     image->setAccessibleName(QStringLiteral("Quillmere logo"));
 }

@@ -1,14 +1,15 @@
 #include "frame/messages.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QScreen>
 
 #include "frame/startup.h"
 
 namespace qm {
 
-MessageBox::MessageBox(Icon icon, const QString& title, const QString& text, bool centreOnScreen, QWidget* parent)
-    : QMessageBox(icon, title, text, QMessageBox::Ok, parent), centreOnScreen_(centreOnScreen)
+MessageBox::MessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent)
+    : QMessageBox(icon, title, text, QMessageBox::Ok, parent)
 {
     setTextFormat(Qt::PlainText);
     setDefaultButton(QMessageBox::Ok);
@@ -16,24 +17,47 @@ MessageBox::MessageBox(Icon icon, const QString& title, const QString& text, boo
     setWindowFlag(Qt::WindowStaysOnTopHint);
 }
 
+int MessageBox::widthForTitle() const
+{
+    // Title bars commonly set their caption in a bold face a little larger
+    // than the application font, beside an icon and up to three buttons.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    if (titleFont.pixelSize() > 0)
+        titleFont.setPixelSize(titleFont.pixelSize() * 5 / 4 + 1);
+    else
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    const int decorations = 4 * 32;
+    return QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + decorations;
+}
+
 void MessageBox::showEvent(QShowEvent* event)
 {
     // QMessageBox sizes itself here, wrapping its text within half the
     // screen width (less on wide screens); only then is the size known.
     QMessageBox::showEvent(event);
-    if (!centreOnScreen_)
-        return;
-    QScreen* where = parentWidget() ? parentWidget()->screen() : screen();
+    if (width() < widthForTitle())
+        setFixedWidth(widthForTitle());
+
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen* where = owner ? owner->screen() : screen();
+    const QRect available = where->availableGeometry();
     QRect box = frameGeometry();
-    box.moveCenter(where->availableGeometry().center());
+    box.moveCenter(owner ? owner->frameGeometry().center() : available.center());
+    // Kept on the screen, its top-left corner first, when the window is
+    // larger than the space around it.
+    box.moveRight(qMin(box.right(), available.right()));
+    box.moveBottom(qMin(box.bottom(), available.bottom()));
+    box.moveLeft(qMax(box.left(), available.left()));
+    box.moveTop(qMax(box.top(), available.top()));
     move(box.topLeft());
 }
 
 namespace {
 
-void show(QMessageBox::Icon icon, const QString& title, const QString& text, bool centred, QWidget* parent)
+void show(QMessageBox::Icon icon, const QString& title, const QString& text, QWidget* parent)
 {
-    MessageBox box(icon, title, text, centred, parent);
+    MessageBox box(icon, title, text, parent);
     box.exec();
 }
 
@@ -41,17 +65,17 @@ void show(QMessageBox::Icon icon, const QString& title, const QString& text, boo
 
 void showWarning(QWidget* parent, const QString& text)
 {
-    show(QMessageBox::Warning, QStringLiteral("Warning"), text, true, parent);
+    show(QMessageBox::Warning, QStringLiteral("Warning"), text, parent);
 }
 
 void showInformation(QWidget* parent, const QString& text)
 {
-    show(QMessageBox::Information, QStringLiteral("Information"), text, true, parent);
+    show(QMessageBox::Information, QStringLiteral("Information"), text, parent);
 }
 
 void showApplicationError(QWidget* parent, const QString& text)
 {
-    show(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), text + QLatin1Char('.'), false, parent);
+    show(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), text + QLatin1Char('.'), parent);
 }
 
 }  // namespace qm

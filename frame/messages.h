@@ -1,5 +1,5 @@
-// The three kinds of message box. Each is modal and has one OK button that
-// both Enter and Esc press.
+// The three kinds of message box. Each is modal, has one OK button that both
+// Enter and Esc press, and stands centred on the window it belongs to.
 #pragma once
 
 #include <QMessageBox>
@@ -8,27 +8,29 @@
 namespace qm {
 
 // Captioned "Warning": the input-error text, a failed check, a warning while
-// computing. Centred on the screen, word-wrapped within half its width.
+// computing. Word-wrapped within half the screen width.
 void showWarning(QWidget* parent, const QString& text);
 
-// Captioned "Information": a screen's Help note. Placed like the warning.
+// Captioned "Information": a screen's Help note.
 void showInformation(QWidget* parent, const QString& text);
 
 // The application error box, captioned with the application title: faults no
 // screen handles. `text` comes without its full stop; the box adds it.
 void showApplicationError(QWidget* parent, const QString& text);
 
-// A message box that stays above the screens (they stay on top) and, when
-// asked, centres itself on the screen rather than on its parent.
+// A message box that stays above the screens (they stay on top), is centred
+// on its parent's window (kept on the screen), and is never so narrow that
+// the window manager cuts its title.
 class MessageBox : public QMessageBox {
 public:
-    MessageBox(Icon icon, const QString& title, const QString& text, bool centreOnScreen, QWidget* parent);
+    MessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent);
+
+    // The narrowest frame that shows the whole title beside a title bar's
+    // icon and buttons.
+    int widthForTitle() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
-
-private:
-    bool centreOnScreen_;
 };
 
 }  // namespace qm

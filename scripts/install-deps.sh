@@ -6,7 +6,7 @@ set -euo pipefail
 build_packages=(
   build-essential cmake python3
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev fonts-liberation
+  qt6-base-dev qt6-svg-dev fonts-liberation
   # the start-up measurement of `make bench` talks to the X server itself
   libx11-dev
   # the menu icons rendered from the logo; the package's library dependencies

@@ -25,6 +25,8 @@ using qm::test::SeenBox;
 namespace {
 
 const QStringList kResults = {"oesp", "comm", "poc", "net"};
+const QStringList kResultCaptions = {"Estimated selling price:", "Realtor commission:", "Payoffs and costs:",
+                                     "Net from sale:"};
 
 QStringList resultTexts(const qm::TCalcForm& form)
 {
@@ -312,13 +314,17 @@ private slots:
             fromCalculation << QString::fromStdString(w.text);
         QCOMPARE(resultTexts(*form), fromCalculation);
         QCOMPARE(resultTexts(*form), expected);
-        for (const QString& name : kResults) {
-            QLabel* result = form->label(name.toStdString());
+        for (qsizetype i = 0; i < kResults.size(); ++i) {
+            QLabel* result = form->label(kResults[i].toStdString());
             QCOMPARE(result->x(), 378);  // the left edge stays
             QCOMPARE(result->width(), result->sizeHint().width());
             // Long results stay clear of the picture panel.
             QVERIFY(result->geometry().right() < form->panel("Panel2")->x());
-            QCOMPARE(QAccessible::queryAccessibleInterface(result)->text(QAccessible::Description), result->text());
+            // A screen reader says the caption, then the value.
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(result);
+            QCOMPARE(read->text(QAccessible::Name), kResultCaptions[i] + QLatin1Char(' ') + result->text());
+            QCOMPARE(read->textInterface()->text(0, -1), result->text());
+            QCOMPARE(read->text(QAccessible::Description), QString());
         }
         QCOMPARE(qm::test::overlaps(*form), QStringList{});
     }
@@ -369,9 +375,15 @@ private slots:
         QCOMPARE(box.buttonCount, 1);
         QVERIFY(box.okIsDefault);
         QVERIFY(box.okIsEscape);
-        // Centred on the screen (not on the window, which sits at the top left).
-        QVERIFY(qAbs(box.frame.center().x() - box.screen.center().x()) <= 1);
-        QVERIFY(qAbs(box.frame.center().y() - box.screen.center().y()) <= 1);
+        // Centred on the window, as far as the screen allows.
+        QRect centred = box.frame;
+        centred.moveCenter(form->frameGeometry().center());
+        const QRect& s = box.screen;
+        centred.moveTopLeft({qMax(s.left(), qMin(centred.left(), s.right() - centred.width() + 1)),
+                             qMax(s.top(), qMin(centred.top(), s.bottom() - centred.height() + 1))});
+        QVERIFY2((box.frame.topLeft() - centred.topLeft()).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("box at %1,%2, expected %3,%4")
+                                .arg(box.frame.x()).arg(box.frame.y()).arg(centred.x()).arg(centred.y())));
         QVERIFY(box.textWidth > 0 && box.textWidth <= box.screen.width() / 2);
         QVERIFY(form->isVisible());
     }
