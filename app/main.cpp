@@ -1,14 +1,99 @@
 // The desktop program: the main menu, until it closes.
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/Mainsource.h"
 #include "frame/startup.h"
 #include "loan/fault.h"
 
+namespace {
+
+constexpr const char* kHelp =
+    "usage: quillmere [--help | --version]\n"
+    "\n"
+    "Quillmere, a calculator for the life of a mortgage: a main menu opens the\n"
+    "Qualify, Prepayment Summary, Prepayment Target, Refinance and Selling\n"
+    "screens. Amounts and the decimal separator follow the regional settings of\n"
+    "the locale (LC_ALL, LC_MONETARY, LC_NUMERIC, LANG). The same calculations\n"
+    "run without a window in quillmere-calc(1).\n"
+    "\n"
+    "  --help     this text\n"
+    "  --version  the version\n"
+    "\n"
+    "It needs a graphical session; on a machine without one, start it inside a\n"
+    "virtual display: xvfb-run quillmere\n";
+
+constexpr const char* kNoDisplay =
+    "quillmere: needs a graphical session (no display could be opened); without one, run it as: xvfb-run quillmere\n";
+
+// While the application connects to the display, Qt's own complaints are held
+// back: if it cannot connect, the user gets one line saying what to do
+// instead of Qt's abort; if it can, they are passed on.
+std::vector<std::string>& heldBack()
+{
+    static std::vector<std::string> messages;
+    return messages;
+}
+
+void whileStarting(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fputs(kNoDisplay, stderr);
+        std::_Exit(1);
+    }
+    heldBack().push_back(message.toLocal8Bit().toStdString());
+}
+
+bool platformNeedsDisplay()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const std::string name = platform ? platform : "";
+    return name.empty() || name.starts_with("xcb") || name.starts_with("wayland");
+}
+
+bool displayNamed()
+{
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(variable); value && *value)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kHelp, stdout);
+            return std::fflush(stdout) == 0 ? 0 : 74;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs("quillmere (Quillmere) " QM_VERSION "\n", stdout);
+            return std::fflush(stdout) == 0 ? 0 : 74;
+        }
+    }
+    // Other arguments are the toolkit's own (-platform, -style ...).
+    bool explicitPlatform = false;
+    for (int i = 1; i < argc; ++i)
+        explicitPlatform = explicitPlatform || std::strcmp(argv[i], "-platform") == 0;
+    if (!explicitPlatform && platformNeedsDisplay() && !displayNamed()) {
+        std::fputs(kNoDisplay, stderr);
+        return 1;
+    }
+
     qm::initFloatingPoint();
+    const QtMessageHandler previous = qInstallMessageHandler(whileStarting);
     QApplication app(argc, argv);
+    qInstallMessageHandler(previous);
+    for (const std::string& message : heldBack())
+        std::fprintf(stderr, "%s\n", message.c_str());
+    heldBack().clear();
+
     qm::prepareApplication(app);
     qm::TMainForm menu;
     menu.show();

@@ -62,6 +62,10 @@ void checkLayout(const ScreenLayout& layout)
         if (l.panel && !panelNames.count(l.panel))
             mismatch(layout, std::string("label ") + l.name + " is in an undeclared panel");
     }
+    for (const LabelDecl& l : layout.labels)
+        if (l.continues && (l.kind != LabelKind::Result || !resultNames.count(l.continues) ||
+                            std::string(l.continues) == l.name))
+            mismatch(layout, std::string("label ") + l.name + " continues " + l.continues + ", which is no other result");
     for (const FieldDecl& f : layout.fields) {
         if (fieldIndex(layout.screen.fields, f.name) < 0)
             mismatch(layout, std::string("the calculation has no field ") + f.name);
@@ -185,7 +189,7 @@ void TCalcForm::buildBody()
     }
     for (auto it = results_.cbegin(); it != results_.cend(); ++it) {
         QLabel* result = it.key();
-        if (!it.value()->caption)
+        if (!it.value()->caption || it.value()->continues)
             continue;
         label(names(it.value()->caption).front())->setBuddy(result);
     }

@@ -45,9 +45,9 @@ const LabelDecl kLabels[] = {
     result("TimeSaved", 368, 198, "Label16"),
     result("NewTerm", 368, 222, "Label18"),
     // The month name ends at 441 whatever its length, just left of the year
-    // at 450: the pair reads "January, 2019".
+    // at 450: the pair reads "January, 2019", to the eye and to a screen reader.
     result("NewMm", 441, 246, "Label19", Bold | RightAligned),
-    result("NewCcyy", 450, 246, "Label19", Bold),
+    continuing("NewMm", result("NewCcyy", 450, 246, "Label19", Bold)),
     result("RateRet", 368, 272, "Label20"),
 };
 

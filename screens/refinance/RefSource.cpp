@@ -82,7 +82,7 @@ const LabelDecl kLabels[] = {
     inPanel("Panel1", captionEndingAt("Label25", 170, panelRow(3), "Points + closing costs:",
                                       "calculated points + closing cost estimate")),
     inPanel("Panel1", result("tcc", 176, panelRow(3), "Label25", Bold)),
-    inPanel("Panel1", result("tccmsg", 268, panelRow(3), nullptr, Bold)),
+    inPanel("Panel1", continuing("tcc", result("tccmsg", 268, panelRow(3), nullptr, Bold))),
     inPanel("Panel1", captionEndingAt("Label26", 170, panelRow(4), "Required to payoff original:",
                                       "Money required from customer if requested loan amount is less than the "
                                       "mortgage payoff. This is normally always 0")),
@@ -91,7 +91,7 @@ const LabelDecl kLabels[] = {
                                       "Actual cash to homeowner at closing (beyond points and closing costs, which "
                                       "may be included in loan) ")),
     inPanel("Panel1", result("cash", 176, panelRow(5), "Label27", Bold)),
-    inPanel("Panel1", result("comsg", 268, panelRow(5), nullptr, Bold)),
+    inPanel("Panel1", continuing("cash", result("comsg", 268, panelRow(5), nullptr, Bold))),
     inPanel("Panel1", captionEndingAt("Label28", 207, panelRow(6), "Months to recover refinance costs:",
                                       "Only displayed if the old PITI is greater than the new PITI")),
     inPanel("Panel1", result("mtr", 214, panelRow(6), "Label28", Bold)),

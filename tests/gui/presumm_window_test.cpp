@@ -123,7 +123,10 @@ private slots:
         QCOMPARE(caption->text(), text);
         QCOMPARE(caption->toolTip(), hint);
         QVERIFY(edit->toolTip().isEmpty());
-        QCOMPARE(edit->accessibleName(), text);
+        // A screen reader names the field after its caption (the year more
+        // fully than "(ccyy):") and reads the caption's hint as its description.
+        QCOMPARE(edit->accessibleName(), field == "LnStCcyy" ? QStringLiteral("Loan start year (ccyy):") : text);
+        QCOMPARE(edit->accessibleDescription(), hint);
     }
 
     void focusAndTabOrder()
@@ -157,8 +160,16 @@ private slots:
             QCOMPARE(inClient(*form, caption).topLeft(), r.captionAt);
             QCOMPARE(caption->text(), QString::fromLatin1(r.text));
             QCOMPARE(inClient(*form, form->label(r.value)).topLeft(), QPoint(r.valueLeft, r.captionAt.y()));
-            QCOMPARE(form->label(r.value)->accessibleName(), QString::fromLatin1(r.text));
+            if (QLatin1String(r.value) != QLatin1String("NewCcyy"))
+                QCOMPARE(form->label(r.value)->accessibleName(),
+                         QString::fromLatin1(r.text) + QLatin1Char(' ') + form->label(r.value)->text());
         }
+        // The end date reads as one value, whichever of its two labels is read.
+        const QString endDate = QStringLiteral("New end date: %1 %2")
+                                    .arg(form->label("NewMm")->text(), form->label("NewCcyy")->text());
+        QCOMPARE(endDate, QStringLiteral("New end date: January, 2019"));
+        QCOMPARE(form->label("NewMm")->accessibleName(), endDate);
+        QCOMPARE(form->label("NewCcyy")->accessibleName(), endDate);
         for (const char* name : {"Label15", "Label19"}) {
             QLabel* l = form->label(name);
             QCOMPARE(l->palette().color(QPalette::Window), qm::colour::green);

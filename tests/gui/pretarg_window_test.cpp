@@ -125,7 +125,11 @@ private slots:
         QCOMPARE(caption->text(), text);
         QCOMPARE(caption->toolTip(), hint);
         QVERIFY(edit->toolTip().isEmpty());
-        QCOMPARE(edit->accessibleName(), text);
+        // The two "(ccyy):" fields have names of their own; the hint is the description.
+        const QHash<QString, QString> fuller = {{"LnStCcyy", "Loan start year (ccyy):"},
+                                                {"Targccyy", "Target year (ccyy):"}};
+        QCOMPARE(edit->accessibleName(), fuller.value(field, text));
+        QCOMPARE(edit->accessibleDescription(), hint);
     }
 
     void focusAndTabOrder()
@@ -164,7 +168,7 @@ private slots:
             QCOMPARE(caption.top(), top);
             QCOMPARE(caption.right() + 1, 362);
             QCOMPARE(value->font().bold(), r.bold);
-            QCOMPARE(value->accessibleName(), QString::fromLatin1(r.text));
+            QCOMPARE(value->accessibleName(), QString::fromLatin1(r.text) + QLatin1Char(' ') + value->text());
             top += 24;
         }
         for (const char* name : kHighlighted) {
