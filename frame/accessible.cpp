@@ -100,8 +100,16 @@ void describeResult(QLabel* label, const QString& name, const QString& value, co
 {
     const QString oldValue = label->property(kValue).toString();
     label->setProperty(kValue, value);
-    label->setAccessibleName(name);
-    label->setAccessibleDescription(description);
+    if (label->accessibleName() != name) {
+        label->setAccessibleName(name);
+        QAccessibleEvent renamed(label, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
+    if (label->accessibleDescription() != description) {
+        label->setAccessibleDescription(description);
+        QAccessibleEvent redescribed(label, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&redescribed);
+    }
     if (oldValue != value) {
         QAccessibleTextUpdateEvent changed(label, 0, oldValue, value);
         QAccessible::updateAccessibility(&changed);

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QScreen>
 
 #include "frame/startup.h"
@@ -33,12 +35,31 @@ int MessageBox::widthForTitle() const
 
 void MessageBox::showEvent(QShowEvent* event)
 {
+    // QMessageBox sizes itself to its layout's minimum whenever the layout
+    // changes, so the title's width goes into the layout: a blank row as
+    // wide as the title needs.
+    if (auto* grid = qobject_cast<QGridLayout*>(layout()); grid && !widened_) {
+        const QMargins margins = grid->contentsMargins();
+        grid->addItem(new QSpacerItem(widthForTitle() - margins.left() - margins.right(), 0, QSizePolicy::Fixed,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+        widened_ = true;
+    }
     // QMessageBox sizes itself here, wrapping its text within half the
     // screen width (less on wide screens); only then is the size known.
     QMessageBox::showEvent(event);
-    if (width() < widthForTitle())
-        setFixedWidth(widthForTitle());
+    centre();
+}
 
+void MessageBox::resizeEvent(QResizeEvent* event)
+{
+    QMessageBox::resizeEvent(event);
+    if (isVisible())
+        centre();
+}
+
+void MessageBox::centre()
+{
     QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
     QScreen* where = owner ? owner->screen() : screen();
     const QRect available = where->availableGeometry();

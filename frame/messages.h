@@ -31,6 +31,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void centre();
+    bool widened_ = false;
 };
 
 }  // namespace qm
