@@ -3,13 +3,16 @@
 
 Starts a virtual X display, a session bus and the accessibility bus, launches
 quillmere, opens Selling from the main menu, types a price, presses
-Calculate, reads the net back through the accessibility tree (as a screen
-reader would), returns to the menu and exits. Screenshots go to the
-artifacts folder. Everything it started is stopped again, and every wait has
-a deadline, so it fails instead of hanging.
+Calculate, reads the results back through the accessibility tree (as a screen
+reader would: "Net from sale: $106,400.00", its value as text) and the events
+a screen reader announces changes from, edits the price again and reads the
+results as from an earlier calculation, returns to the menu and exits.
+Screenshots go to the artifacts folder. Everything it started is stopped
+again, and every wait has a deadline, so it fails instead of hanging.
 
     selling_e2e.py QUILLMERE QUILLMERE_CALC ARTIFACTS_DIR
-    selling_e2e.py --read APP_NAME   (internal: prints the tree's findings as JSON)
+    selling_e2e.py --read APP_NAME     (internal: prints the tree's findings as JSON)
+    selling_e2e.py --listen SECONDS    (internal: prints the change events seen as JSON)
 """
 import ctypes
 import json
@@ -25,6 +28,7 @@ import time
 WHOLE_RUN_SECONDS = 100   # below the CTest timeout, so the cleanup still runs
 APP_NAME = "Quillmere 1.0"
 PRICE = "250000"
+EARLIER = "From an earlier calculation"
 
 # Client coordinates (96-dpi layout) of what is clicked.
 MENU_SELLING = (376 + 32, 380 + 12)
@@ -49,7 +53,9 @@ def log(*args):
 
 def read_tree(app_name):
     """Runs in a child process (the accessibility calls can block): prints the
-    fields and labels of the program's tree, by accessible name."""
+    fields and the results of the program's tree. Fields by name (text and
+    description); results by the caption they are labelled by (name, text
+    and description)."""
     import pyatspi  # noqa: imported here so the bus addresses are already set
 
     found = {"apps": [], "labels": {}, "fields": {}}
@@ -69,15 +75,50 @@ def read_tree(app_name):
                 labelled_by = [r for r in node.getRelationSet()
                                if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
                 if labelled_by:  # a result label, named after its caption
-                    found["labels"][node.name] = node.description
+                    caption = labelled_by[0].getTarget(0).name
+                    try:
+                        text = node.queryText()
+                        value = text.getText(0, text.characterCount)
+                    except NotImplementedError:
+                        value = None
+                    found["labels"][caption] = {"name": node.name, "text": value,
+                                                "description": node.description}
             elif role in ("text", "entry") and node.name:
                 text = node.queryText()
-                found["fields"][node.name] = text.getText(0, text.characterCount)
+                found["fields"][node.name] = {"text": text.getText(0, text.characterCount),
+                                              "description": node.description}
             for child in node:
                 walk(child, depth + 1)
 
         walk(app)
     print(json.dumps(found))
+
+
+def listen(seconds):
+    """Runs in a child process: records the name and text changes screen
+    readers announce, for `seconds`, then prints them as JSON. Prints "ready"
+    once the listeners are registered (applications learn of them through
+    the registry, so a moment passes first)."""
+    import pyatspi
+    from gi.repository import GLib
+
+    seen = []
+
+    def on_event(event):
+        try:
+            source = event.source.name if event.source else None
+        except Exception:
+            source = None
+        seen.append({"type": event.type, "source": source,
+                     "value": event.any_data if isinstance(event.any_data, str) else None})
+
+    pyatspi.Registry.registerEventListener(on_event, "object:property-change:accessible-name",
+                                           "object:property-change:accessible-description",
+                                           "object:text-changed")
+    GLib.timeout_add(1500, lambda: print("ready", flush=True) and False)
+    GLib.timeout_add(int(seconds * 1000), lambda: pyatspi.Registry.stop() and False)
+    pyatspi.Registry.start()
+    print(json.dumps(seen), flush=True)
 
 
 # ---------------------------------------------------------------- processes
@@ -190,6 +231,15 @@ class Session:
         self.run(["import", "-window", "root", path], timeout=20)
         log("screenshot", path)
 
+    def listener(self, seconds):
+        proc = subprocess.Popen(["/usr/bin/python3", os.path.abspath(__file__), "--listen", str(seconds)],
+                                env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                preexec_fn=die_with_parent)
+        self.started.append(("listener", proc))
+        if self.read_line(proc.stdout.fileno(), "listener start", timeout=15) != "ready":
+            raise Failure("the event listener did not start")
+        return proc
+
     def tree(self, timeout=15):
         done = subprocess.run(["/usr/bin/python3", os.path.abspath(__file__), "--read", APP_NAME],
                               env=self.env, capture_output=True, text=True, timeout=timeout)
@@ -228,6 +278,7 @@ def drive(quillmere, calc, session):
     session.click(screen, SCREEN_PRICE_FIELD)
     session.run(["xdotool", "key", "--clearmodifiers", "ctrl+a"])
     session.run(["xdotool", "type", "--delay", "20", PRICE])
+    listener = session.listener(seconds=6)
     session.click(screen, SCREEN_CALCULATE)
 
     # What the calculation gives for the same text, under the same settings.
@@ -240,17 +291,53 @@ def drive(quillmere, calc, session):
         tree = session.tree()
         if APP_NAME not in tree["apps"]:
             return False, tree
-        return tree["labels"].get("Net from sale:") == expected["net"], tree
+        return tree["labels"].get("Net from sale:", {}).get("text") == expected["net"], tree
 
     tree = wait_for("the net in the accessibility tree", net_written)
     log("read back:", tree["labels"], tree["fields"])
-    if tree["fields"].get("Estimated selling price") != PRICE:
+    price = tree["fields"].get("Estimated selling price", {})
+    if price.get("text") != PRICE:
         raise Failure(f"the price field reads {tree['fields']!r}")
-    for label, name in (("oesp", "Estimated selling price:"), ("comm", "Realtor commission:"),
-                        ("poc", "Payoffs and costs:")):
-        if tree["labels"].get(name) != expected[label]:
-            raise Failure(f"{name} reads {tree['labels'].get(name)!r}, the calculation gives {expected[label]!r}")
+    if price.get("description") != "Must be numeric and greater than 0. Do not include decimal point":
+        raise Failure(f"the price field's hint is not its description: {price!r}")
+    for label, caption in (("oesp", "Estimated selling price:"), ("comm", "Realtor commission:"),
+                           ("poc", "Payoffs and costs:"), ("net", "Net from sale:")):
+        read = tree["labels"].get(caption, {})
+        # What a screen reader says: the caption, then the value.
+        if read.get("name") != caption + " " + expected[label] or read.get("text") != expected[label]:
+            raise Failure(f"{caption} reads {read!r}, the calculation gives {expected[label]!r}")
+        if read.get("description"):
+            raise Failure(f"{caption} is described as {read['description']!r} right after Calculate")
     session.screenshot("e2e-selling-after-calculate.png")
+
+    # The change events a screen reader announces the new values from.
+    try:
+        out, _ = listener.communicate(timeout=20)
+    except subprocess.TimeoutExpired:
+        raise Failure("the event listener did not finish")
+    events = json.loads(out.decode().strip().splitlines()[-1])
+    log("events:", events)
+    net_name = "Net from sale: " + expected["net"]
+    if not any(e["type"].startswith("object:property-change:accessible-name") and e["source"] == net_name
+               for e in events):
+        raise Failure(f"no name change event from {net_name!r}; seen {events!r}")
+    if not any(e["type"].startswith("object:text-changed:insert") and e["source"] == net_name
+               and e["value"] == expected["net"] for e in events):
+        raise Failure(f"no text change event with {expected['net']!r}; seen {events!r}")
+
+    # Editing the price makes every result one from an earlier calculation.
+    session.click(screen, SCREEN_PRICE_FIELD)
+    session.run(["xdotool", "type", "--delay", "20", "0"])
+
+    def all_earlier():
+        tree = session.tree()
+        labels = tree["labels"]
+        return bool(labels) and all(v.get("description") == EARLIER for v in labels.values()), tree
+
+    tree = wait_for("the results described as earlier", all_earlier)
+    if tree["labels"]["Net from sale:"]["text"] != expected["net"]:
+        raise Failure("an edit cleared or changed a result: " + repr(tree["labels"]))
+    session.screenshot("e2e-selling-after-edit.png")
 
     session.click(screen, SCREEN_MAIN_MENU)
     session.window_gone("QM Selling")
@@ -267,6 +354,9 @@ def drive(quillmere, calc, session):
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--read":
         read_tree(sys.argv[2])
+        return 0
+    if len(sys.argv) == 3 and sys.argv[1] == "--listen":
+        listen(float(sys.argv[2]))
         return 0
     if len(sys.argv) != 4:
         print(__doc__, file=sys.stderr)
