@@ -17,6 +17,7 @@ MessageBox::MessageBox(Icon icon, const QString& title, const QString& text, QWi
     setDefaultButton(QMessageBox::Ok);
     setEscapeButton(QMessageBox::Ok);
     setWindowFlag(Qt::WindowStaysOnTopHint);
+    makeRoomForTitle();
 }
 
 int MessageBox::widthForTitle() const
@@ -33,18 +34,25 @@ int MessageBox::widthForTitle() const
     return QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + decorations;
 }
 
-void MessageBox::showEvent(QShowEvent* event)
+void MessageBox::makeRoomForTitle()
 {
     // QMessageBox sizes itself to its layout's minimum whenever the layout
     // changes, so the title's width goes into the layout: a blank row as
-    // wide as the title needs.
-    if (auto* grid = qobject_cast<QGridLayout*>(layout()); grid && !widened_) {
-        const QMargins margins = grid->contentsMargins();
-        grid->addItem(new QSpacerItem(widthForTitle() - margins.left() - margins.right(), 0, QSizePolicy::Fixed,
-                                      QSizePolicy::Minimum),
-                      grid->rowCount(), 0, 1, grid->columnCount());
-        widened_ = true;
-    }
+    // wide as the title needs. Done before the window first shows, so that
+    // the window manager never sees it narrower.
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    if (!grid || grid == widenedLayout_)
+        return;
+    const QMargins margins = grid->contentsMargins();
+    grid->addItem(new QSpacerItem(widthForTitle() - margins.left() - margins.right(), 0, QSizePolicy::Fixed,
+                                  QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+    widenedLayout_ = grid;
+}
+
+void MessageBox::showEvent(QShowEvent* event)
+{
+    makeRoomForTitle();  // again, if the box rebuilt its layout since
     // QMessageBox sizes itself here, wrapping its text within half the
     // screen width (less on wide screens); only then is the size known.
     QMessageBox::showEvent(event);

@@ -2,7 +2,9 @@
 // Enter and Esc press, and stands centred on the window it belongs to.
 #pragma once
 
+#include <QLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 
 namespace qm {
@@ -34,8 +36,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void makeRoomForTitle();
     void centre();
-    bool widened_ = false;
+    QPointer<QLayout> widenedLayout_;
 };
 
 }  // namespace qm
