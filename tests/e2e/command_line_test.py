@@ -1,0 +1,45 @@
+#!/usr/bin/python3
+"""The desktop program's own command line: --help and --version print without
+a window, and without a graphical session it says so in one line."""
+import os
+import subprocess
+import sys
+import unittest
+
+QUILLMERE = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/quillmere"
+
+
+def run(*args, **env_changes):
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    env.update(env_changes)
+    p = subprocess.run([QUILLMERE, *args], capture_output=True, text=True, env=env, timeout=30)
+    return p.returncode, p.stdout, p.stderr
+
+
+class CommandLine(unittest.TestCase):
+    def test_help_needs_no_display(self):
+        for flag in ("--help", "-h"):
+            rc, out, err = run(flag)
+            self.assertEqual((rc, err), (0, ""), flag)
+            self.assertTrue(out.startswith("usage: quillmere"), out)
+            self.assertIn("xvfb-run quillmere", out)
+
+    def test_version_needs_no_display(self):
+        rc, out, err = run("--version")
+        self.assertEqual((rc, err), (0, ""))
+        self.assertRegex(out, r"^quillmere \(Quillmere\) \d+\.\d+\.\d+\n$")
+
+    def test_no_display_is_one_line_and_status_1(self):
+        cases = {"none named": {}, "one that is not there": {"DISPLAY": ":9731"},
+                 "the X platform asked for": {"QT_QPA_PLATFORM": "xcb", "DISPLAY": ":9731"}}
+        for what, env in cases.items():
+            rc, out, err = run(**env)
+            self.assertEqual((rc, out), (1, ""), what)
+            self.assertEqual(len(err.splitlines()), 1, (what, err))
+            self.assertIn("graphical session", err)
+            self.assertIn("xvfb-run quillmere", err)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
