@@ -65,7 +65,8 @@ void checkLayout(const ScreenLayout& layout)
     for (const LabelDecl& l : layout.labels)
         if (l.continues && (l.kind != LabelKind::Result || !resultNames.count(l.continues) ||
                             std::string(l.continues) == l.name))
-            mismatch(layout, std::string("label ") + l.name + " continues " + l.continues + ", which is no other result");
+            mismatch(layout,
+                     std::string("label ") + l.name + " continues " + l.continues + ", which is no other result");
     for (const FieldDecl& f : layout.fields) {
         if (fieldIndex(layout.screen.fields, f.name) < 0)
             mismatch(layout, std::string("the calculation has no field ") + f.name);
@@ -343,7 +344,7 @@ void TCalcForm::describeResults()
             continue;
         QList<QLabel*> parts{label(head.name)};
         for (const LabelDecl& decl : layout_.labels)
-            if (decl.kind == LabelKind::Result && decl.continues && qs(decl.continues) == qs(head.name))
+            if (decl.kind == LabelKind::Result && decl.continues && std::string_view(decl.continues) == head.name)
                 parts << label(decl.name);
         QStringList texts;
         bool stale = false;

@@ -141,8 +141,10 @@ TEST(YesNoFields, CapitalsAnswerLikeSmallLetters)
             for (const auto& [capital, small] : {std::pair{"Y", "y"}, std::pair{"N", "n"}}) {
                 SCOPED_TRACE(std::string(screen->id) + "." + field.name + "=" + capital);
                 const FieldTexts defaults = defaultTexts(screen->fields);
-                const Outcome withCapital = screen->calculate(withOverrides(*screen, defaults, {{field.name, capital}}), us);
-                const Outcome withSmall = screen->calculate(withOverrides(*screen, defaults, {{field.name, small}}), us);
+                const Outcome withCapital =
+                    screen->calculate(withOverrides(*screen, defaults, {{field.name, capital}}), us);
+                const Outcome withSmall =
+                    screen->calculate(withOverrides(*screen, defaults, {{field.name, small}}), us);
                 EXPECT_EQ(withCapital.writes, withSmall.writes);
                 EXPECT_EQ(withCapital.message, withSmall.message);
                 EXPECT_FALSE(withCapital.writes.empty());

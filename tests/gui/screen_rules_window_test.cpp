@@ -436,7 +436,8 @@ private slots:
             QVERIFY2(colours.size() > 16, "anti-aliased edges drawn at the device's resolution");
         } else {
             QVERIFY(!image->drawsVector());
-            QCOMPARE(drawn.convertToFormat(QImage::Format_RGB32), qm::logo().toImage().convertToFormat(QImage::Format_RGB32));
+            QCOMPARE(drawn.convertToFormat(QImage::Format_RGB32),
+                     qm::logo().toImage().convertToFormat(QImage::Format_RGB32));
         }
     }
 };
