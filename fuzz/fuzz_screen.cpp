@@ -155,29 +155,35 @@ std::string showTexts(const FieldTexts& texts)
     return s;
 }
 
-bool same(const Outcome& a, const Outcome& b) { return a.writes == b.writes && a.message == b.message; }
+bool same(const Outcome& a, const Outcome& b)
+{
+    return a.writes == b.writes && a.message == b.message && a.field == b.field;
+}
 
-// Whether every integer and real field converts, by the reference grammars.
+// Whether field i's text converts, by the reference grammars (y/n fields
+// take no part in the conversion step).
+bool converts(std::size_t i, const std::string& text)
+{
+    const qm::FieldSpec& f = screen->fields[i];
+    if (f.kind == FieldKind::YesNo)
+        return true;
+    if (f.maxLength > 0 && qm::fuzz::characters(text) > static_cast<std::size_t>(f.maxLength))
+        return false;
+    if (f.kind == FieldKind::Integer)
+        return qm::ref::referenceInteger(text).has_value();
+    const auto exact = qm::ref::referenceRealGrammar(text, ".");
+    if (!exact)
+        return false;
+    // Beyond the range: only worth the big integers near 10^4932.
+    const long magnitude = static_cast<long>(exact->digits.size()) + exact->exponent10;
+    return !(magnitude > 4900 && qm::ref::isCorrectlyRounded(*exact, std::nullopt));
+}
+
 bool allConvert(const FieldTexts& texts)
 {
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const qm::FieldSpec& f = screen->fields[i];
-        if (f.kind == FieldKind::YesNo)
-            continue;
-        if (f.maxLength > 0 && qm::fuzz::characters(texts[i]) > static_cast<std::size_t>(f.maxLength))
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (!converts(i, texts[i]))
             return false;
-        if (f.kind == FieldKind::Integer && !qm::ref::referenceInteger(texts[i]))
-            return false;
-        if (f.kind == FieldKind::Real) {
-            const auto exact = qm::ref::referenceRealGrammar(texts[i], ".");
-            if (!exact)
-                return false;
-            // Beyond the range: only worth the big integers near 10^4932.
-            const long magnitude = static_cast<long>(exact->digits.size()) + exact->exponent10;
-            if (magnitude > 4900 && qm::ref::isCorrectlyRounded(*exact, std::nullopt))
-                return false;
-        }
-    }
     return true;
 }
 
@@ -198,12 +204,24 @@ void checkOutcome(const FieldTexts& texts, const Outcome& o)
         if (m.kind == qm::FinalEvent::Kind::Warning && (m.fault || m.text.empty()))
             qm::fuzz::fail(where + "a malformed warning event");
     }
-    const bool converts = allConvert(texts);
+    const bool everyFieldConverts = allConvert(texts);
     const bool inputErrorShown = o.message && o.message->text == inputError;
-    if (!converts && (!inputErrorShown || !o.writes.empty()))
+    if (!everyFieldConverts && (!inputErrorShown || !o.writes.empty()))
         qm::fuzz::fail(where + "a field fails its conversion: expected the input-error message alone");
-    if (converts && inputErrorShown)
+    if (everyFieldConverts && inputErrorShown)
         qm::fuzz::fail(where + "every field converts, yet the input-error message");
+
+    // The field a message is about: a field of the screen, only with a
+    // warning, and for the input-error message one that fails to convert.
+    if (!o.field.empty()) {
+        const int index = qm::fieldIndex(screen->fields, o.field);
+        if (index < 0 || !o.message || o.message->kind != qm::FinalEvent::Kind::Warning)
+            qm::fuzz::fail(where + "the message names field '" + o.field + "'");
+        else if (const auto i = static_cast<std::size_t>(index); inputErrorShown && converts(i, texts[i]))
+            qm::fuzz::fail(where + "the input-error message names " + o.field + ", which converts");
+    } else if (inputErrorShown) {
+        qm::fuzz::fail(where + "the input-error message names no field");
+    }
 }
 
 #ifdef QM_LIBFUZZER
