@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <locale.h>
 #include <string>
 
@@ -47,7 +48,7 @@ std::optional<Count> StringToInteger(std::string_view text)
         if (!isDigit(text[pos]))
             return std::nullopt;
         value = value * 10 + (text[pos] - '0');
-        if (value > 2147483647)
+        if (value > std::numeric_limits<Count>::max())
             return std::nullopt;
     }
     return static_cast<Count>(negative ? -value : value);
