@@ -114,6 +114,7 @@ Schedule BuildSchedule(const ScreenDef& screen, const FieldTexts& texts, const R
 {
     Schedule s;
     s.screen = &screen;
+    s.texts = texts;
     s.exactWithout.which = s.lenderWithout.which = Which::WithoutPrepayment;
     s.lenderWith.model = s.lenderWithout.model = Model::Lender;
     const RunsCalculation calculate = runsCalculationOf(screen);

@@ -47,6 +47,7 @@ struct ScheduleRun {
 
 struct Schedule {
     const ScreenDef* screen = nullptr;
+    FieldTexts texts;            // the field texts it was built from
     Outcome outcome;             // what the screen's Calculate gives for the same texts
     PrepaymentRuns terms;        // valid when the outcome has no message
     ScheduleRun exactWith, exactWithout, lenderWith, lenderWithout;
