@@ -96,20 +96,39 @@ int ScheduleTableModel::columnCount(const QModelIndex& parent) const { return pa
 
 QString ScheduleTableModel::amount(Real value) const { return qs(CurrencyText(run_->dollars(value), settings_)); }
 
+QString ScheduleTableModel::cellText(int row, int column) const
+{
+    if (yearly_) {
+        const schedule::YearRow& y = years_[static_cast<std::size_t>(row)];
+        switch (column) {
+        case 0: return QString::number(y.year);
+        case 1: return QString::number(y.payments);
+        case 2: return amount(y.payment);
+        case 3: return amount(y.interest);
+        case 4: return amount(y.principal);
+        case 5: return amount(y.prepayment);
+        case 6: return amount(y.balance);
+        }
+        return {};
+    }
+    const schedule::Row& r = run_->rows[static_cast<std::size_t>(row)];
+    switch (column) {
+    case 0: return QString::number(r.number);
+    case 1: return qs(schedule::MonthYearText(r.monthIndex));
+    case 2: return amount(r.payment);
+    case 3: return amount(r.interest);
+    case 4: return amount(r.principal);
+    case 5: return amount(r.prepayment);
+    case 6: return amount(r.balance);
+    }
+    return {};
+}
+
 QStringList ScheduleTableModel::rowTexts(int row) const
 {
     QStringList cells;
-    if (yearly_) {
-        const schedule::YearRow& y = years_[static_cast<std::size_t>(row)];
-        cells << QString::number(y.year) << QString::number(y.payments);
-        for (const Real v : {y.payment, y.interest, y.principal, y.prepayment, y.balance})
-            cells << amount(v);
-    } else {
-        const schedule::Row& r = run_->rows[static_cast<std::size_t>(row)];
-        cells << QString::number(r.number) << qs(schedule::MonthYearText(r.monthIndex));
-        for (const Real v : {r.payment, r.interest, r.principal, r.prepayment, r.balance})
-            cells << amount(v);
-    }
+    for (int c = 0; c < 7; ++c)
+        cells << cellText(row, c);
     return cells;
 }
 
@@ -129,7 +148,7 @@ QVariant ScheduleTableModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return rowTexts(row).value(column);
+        return cellText(row, column);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(column == 1 && !yearly_ ? Qt::AlignLeft | Qt::AlignVCenter
                                                                          : Qt::AlignRight | Qt::AlignVCenter));
@@ -304,12 +323,24 @@ void TScheduleForm::refresh()
 {
     const ScheduleRun& run = currentRun();
     model_->show(&run, YearlyButton->isChecked());
-    Table->resizeColumnsToContents();
-    // Wide enough for every column, so amounts are never cut off.
+    // Columns as wide as their widest text, measured on the rows that hold
+    // the widest amounts (the largest balance comes first, the largest
+    // payment last) rather than on every row.
     int width = 2 * Table->frameWidth() + Table->verticalScrollBar()->sizeHint().width();
+    const QFontMetrics cells(Table->font());
+    const QFontMetrics header(Table->horizontalHeader()->font());
+    const int rowCount = model_->rowCount();
+    const int samples[] = {0, 1, rowCount / 2, rowCount - 2, rowCount - 1};
+    const int pad = cells.horizontalAdvance(QStringLiteral("00"));
     for (int c = 0; c < model_->columnCount(); ++c) {
-        Table->setColumnWidth(c, Table->columnWidth(c) + Table->fontMetrics().horizontalAdvance(QLatin1Char('0')));
-        width += Table->columnWidth(c);
+        int w = header.horizontalAdvance(model_->headerTexts().value(c)) + pad;
+        for (const int r : samples)
+            if (r >= 0 && r < rowCount)
+                w = std::max(w, cells.horizontalAdvance(model_->cellText(r, c)) + pad);
+        if (c == 1 && !model_->yearly())
+            w = std::max(w, cells.horizontalAdvance(QStringLiteral("September 2000")) + pad);
+        Table->setColumnWidth(c, w);
+        width += w;
     }
     Table->setMinimumWidth(width);
     Table->setMaximumWidth(width);
@@ -400,8 +431,14 @@ void TScheduleForm::buildChart()
             points << QPointF(yearsAt(r.monthIndex),
                               static_cast<qreal>(run.dollars(r.balance + r.principal + r.prepayment)) / 1000);
         }
-        for (const schedule::Row& r : run.rows) {
+        // A point every few months is as smooth at any size the chart is drawn,
+        // and keeps opening and resizing the window quick.
+        const std::size_t step = std::max<std::size_t>(1, (run.rows.size() + 179) / 180);
+        for (std::size_t k = 0; k < run.rows.size(); ++k) {
+            const schedule::Row& r = run.rows[k];
             cumulative += r.interest;
+            if (k % step != 0 && k + 1 != run.rows.size())
+                continue;
             const qreal y = static_cast<qreal>(run.dollars(interest ? cumulative : r.balance)) / 1000;
             points << QPointF(yearsAt(r.monthIndex) + (interest ? 0 : 1.0 / 12), y);
             top = std::max(top, y);

@@ -39,7 +39,8 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    // A row's cells as shown, for copying and printing.
+    // A cell and a row's cells as shown, for copying and printing.
+    QString cellText(int row, int column) const;
     QStringList rowTexts(int row) const;
     QStringList headerTexts() const;
 
