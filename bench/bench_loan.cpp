@@ -46,7 +46,7 @@ void BM_AmortizationRunObserved(benchmark::State& state)
         benchmark::DoNotOptimize(loan);
         Count owing = 0;
         const RunResult run =
-            AmortizationRun(loan.balance, loan.monthlyRate, loan.payment, 0, kNoPrepayment, loan.startIndex,
+            AmortizationRun(loan.balance, loan.monthlyRate, loan.payment, 0, kNoPrepaymentStart, loan.startIndex,
                             [&](const MonthRecord& month) { owing += month.balance > 0; });
         benchmark::DoNotOptimize(run);
         benchmark::DoNotOptimize(owing);
@@ -67,7 +67,7 @@ void BM_AmortizationRunKeepingMonths(benchmark::State& state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(loan);
         months.clear();
-        const RunResult run = AmortizationRun(loan.balance, loan.monthlyRate, loan.payment, 0, kNoPrepayment,
+        const RunResult run = AmortizationRun(loan.balance, loan.monthlyRate, loan.payment, 0, kNoPrepaymentStart,
                                               loan.startIndex,
                                               [&](const MonthRecord& month) { months.push_back(month); });
         benchmark::DoNotOptimize(run);
