@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
@@ -225,6 +226,23 @@ private slots:
         QCOMPARE(without->points().last().y(), 0.0);
         QVERIFY(without->count() > 100);
         QVERIFY(qAbs(without->points().last().x() - 2025.4167) < 0.01);
+    }
+
+    // Hovering a point names its month and amounts.
+    void hoverShowsTheMonthAndAmounts()
+    {
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        auto* withBalance = qobject_cast<QLineSeries*>(form->Chart->chart()->series().value(1));
+        QVERIFY(withBalance);
+        // Payment 13 falls in June 1996, 1996.4167 on the axis.
+        emit withBalance->hovered(QPointF(1996 + 5.0 / 12, 98.5), true);
+        const QString tip = QToolTip::text();
+        QVERIFY2(tip.contains(QStringLiteral("June 1996")), qPrintable(tip));
+        QVERIFY2(tip.contains(QStringLiteral("Payment 13")), qPrintable(tip));
+        QVERIFY2(tip.contains(QString::fromStdString(
+                     qm::CurrencyText(form->scheduleData().exactWith.rows[12].balance, us()))),
+                 qPrintable(tip));
+        emit withBalance->hovered(QPointF(1996 + 5.0 / 12, 98.5), false);
     }
 
     void copiesSelectedRowsTabSeparated()
