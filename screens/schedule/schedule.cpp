@@ -63,6 +63,8 @@ ScheduleRun lenderRun(const PrepaymentRuns& t, Which which, std::int64_t loan, s
     std::int64_t balance = loan;
     std::int64_t total = 0;
     Count m = 0;
+    // Within a month or so of the exact run.
+    run.rows.reserve(static_cast<std::size_t>(with ? t.with.months : t.without.months) + 2);
     for (;;) {
         ++m;
         const std::int64_t interest = MonthlyInterestCents(balance, rate);
