@@ -27,7 +27,6 @@
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
-#include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
@@ -450,7 +449,7 @@ void TScheduleForm::buildChart()
         series->attachAxis(xAxis);
         series->attachAxis(yAxis);
         const ScheduleRun* source = &run;
-        connect(series, &QLineSeries::hovered, this, [this, source, interest, name](const QPointF& at, bool entered) {
+        connect(series, &QLineSeries::hovered, this, [this, source, name](const QPointF& at, bool entered) {
             if (!entered) {
                 QToolTip::hideText();
                 return;
@@ -476,7 +475,6 @@ void TScheduleForm::buildChart()
                                         qs(CurrencyText(source->dollars(r.balance), settings_)),
                                         qs(CurrencyText(source->dollars(cumulative), settings_))),
                                Chart);
-            (void)interest;
         });
     };
     const ScheduleRun& with = schedule_.run(model, Which::WithPrepayment);

@@ -10,7 +10,6 @@
 #include "core/regional.h"
 #include "screens/schedule/schedule.h"
 
-class QButtonGroup;
 class QLabel;
 class QPrinter;
 class QPushButton;
