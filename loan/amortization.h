@@ -46,7 +46,7 @@ struct MonthRecord {
     Real balance;      // after the payment
 };
 
-// Passing this observer (the default) is the unobserved run.
+// The unobserved run: the loop without any record of its months.
 struct NoMonthObserver {
     void operator()(const MonthRecord&) const {}
 };
@@ -88,9 +88,9 @@ namespace detail {
 // run checks the rest every month, before the month escapes: an interest that
 // is not finite makes the principal, and so the rest, not finite too.
 //
-// Finiteness is tested as x - x == x - x (NaN exactly for inf and NaN): cheaper
-// than comparing magnitudes with the largest extended value, which the x87
-// unit would load from memory each time.
+// Finiteness is tested through x - x, which is NaN exactly when x is inf or
+// NaN: cheaper than comparing magnitudes with the largest extended value,
+// which the x87 unit would load from memory each time.
 template <class Observer>
 [[gnu::always_inline]] inline RunResult runMonths(Real balance, Real i, Real pi, Real p, Count k, Count s,
                                                   Observer& observe)

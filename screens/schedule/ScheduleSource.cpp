@@ -531,15 +531,20 @@ void TScheduleForm::ExportButtonClick()
         QDir(folder).filePath(QString::fromLatin1(schedule_.screen->id) +
                               (WithButton->isChecked() ? QStringLiteral("-schedule") : QStringLiteral("-schedule-without")) +
                               (LenderButton->isChecked() ? QStringLiteral("-cents") : QString()) + QStringLiteral(".csv"));
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export CSV"), suggested,
-                                                QStringLiteral("CSV files (*.csv)"));
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export CSV"), suggested,
+                                                      QStringLiteral("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) != 0)
-        path += QStringLiteral(".csv");
-    const QString failure = exportCsv(path);
+    const QString failure = exportCsv(csvFilePath(path));
     if (!failure.isEmpty())
         showApplicationError(this, failure);
+}
+
+QString csvFilePath(const QString& chosen)
+{
+    if (QFileInfo(chosen).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0)
+        return chosen;
+    return chosen + QStringLiteral(".csv");
 }
 
 int TScheduleForm::printTo(QPrinter& printer)

@@ -104,6 +104,10 @@ private:
     ScheduleTableModel* model_ = nullptr;
 };
 
+// The file an export goes to: the path chosen, with ".csv" added unless it
+// already ends so (in any case).
+QString csvFilePath(const QString& chosen);
+
 // Adds the Schedule button to a prepayment screen's button bar (between
 // Print and Main Menu, last in the tab order) and returns it.
 QPushButton* addScheduleButton(TCalcForm& form);

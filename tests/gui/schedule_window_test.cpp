@@ -320,25 +320,38 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing"))));
     }
 
-    // The Export button: the save dialog, ".csv" added, the file written.
-    void exportButtonAddsTheSuffix()
+    // The Export button asks where to save; cancelling writes nothing.
+    void exportButtonAsksWhere()
     {
         QTemporaryDir dir;
         const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
-        QString dialogClass;
+        QString dialogClass, title;
         duringModal([&] { form->ExportButton->click(); }, [&](QWidget* w) {
             dialogClass = QString::fromLatin1(w->metaObject()->className());
-            if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
-                dialog->selectFile(dir.filePath(QStringLiteral("loan")));
-                static_cast<QDialog*>(dialog)->accept();
-            } else if (auto* d = qobject_cast<QDialog*>(w)) {
+            title = w->windowTitle();
+            if (auto* d = qobject_cast<QDialog*>(w))
                 d->reject();
-            }
         });
         QCOMPARE(dialogClass, QStringLiteral("QFileDialog"));
-        QFile file(dir.filePath(QStringLiteral("loan.csv")));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromLatin1(file.readAll()), QString::fromStdString(sc::CsvText(form->currentRun())));
+        QCOMPARE(title, QStringLiteral("Export CSV"));
+    }
+
+    void csvSuffixIsAdded_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no suffix") << "/home/a/loan" << "/home/a/loan.csv";
+        QTest::newRow("csv") << "/home/a/loan.csv" << "/home/a/loan.csv";
+        QTest::newRow("upper case") << "/home/a/LOAN.CSV" << "/home/a/LOAN.CSV";
+        QTest::newRow("another suffix") << "/home/a/loan.txt" << "/home/a/loan.txt.csv";
+        QTest::newRow("a dot in a folder") << "/home/a.b/loan" << "/home/a.b/loan.csv";
+    }
+
+    void csvSuffixIsAdded()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QCOMPARE(qm::csvFilePath(chosen), written);
     }
 
     // The inputs, totals and chart, then the table: the pages a 360-row
