@@ -42,7 +42,7 @@ struct MonthRecord {
     Real payment;      // the regular payment made: PI, or in the last month the balance plus its interest
     Real interest;     // i x the balance before
     Real principal;    // payment - interest
-    Real prepayment;   // the part of the prepayment applied: only what was left where it passes the rest, 0 in the last month
+    Real prepayment;   // the prepayment applied: where it passes what is left, only that; 0 in the last month
     Real balance;      // after the payment
 };
 

@@ -162,7 +162,10 @@ TEST(LenderSchedule, MatchesThePublicDisclosureExample)
     ASSERT_FALSE(s.message());
     const ScheduleRun& run = s.lenderWithout;
     ASSERT_FALSE(run.message);
-    struct Expected { std::size_t payment; const char* pay; const char* interest; const char* principal; const char* balance; };
+    struct Expected {
+        std::size_t payment;
+        const char *pay, *interest, *principal, *balance;
+    };
     const Expected rows[] = {
         {1, "761.78", "523.13", "238.65", "161761.35"},
         {2, "761.78", "522.35", "239.43", "161521.92"},

@@ -50,21 +50,18 @@ namespace {
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 const char* const kMonthlyHeaders[7] = {"No.", "Month", "Payment", "Interest", "Principal", "Prepayment", "Balance"};
-const char* const kYearlyHeaders[7] = {"Year", "Payments", "Payment", "Interest", "Principal", "Prepayment",
-                                       "Balance at year end"};
+const char* const kYearlyHeaders[7] = {"Year",       "Payments",           "Payment", "Interest", "Principal",
+                                       "Prepayment", "Balance at year end"};
 
 // Colours a colour-blind reader can tell apart (Okabe and Ito), each series
 // also with its own line style.
-const QColor kWithColour{0x00, 0x72, 0xB2};     // blue
-const QColor kWithoutColour{0xE6, 0x9F, 0x00};  // orange
-const QColor kWithInterest{0x00, 0x9E, 0x73};   // bluish green
-const QColor kWithoutInterest{0xD5, 0x5E, 0x00};// vermillion
+const QColor kWithColour{0x00, 0x72, 0xB2};       // blue
+const QColor kWithoutColour{0xE6, 0x9F, 0x00};    // orange
+const QColor kWithInterest{0x00, 0x9E, 0x73};     // bluish green
+const QColor kWithoutInterest{0xD5, 0x5E, 0x00};  // vermillion
 
 // Years as the chart's x axis: a payment in month m of year y stands at y + (m - 1) / 12.
-qreal yearsAt(Count monthIndex)
-{
-    return schedule::YearOf(monthIndex) + (schedule::MonthOf(monthIndex) - 1) / 12.0;
-}
+qreal yearsAt(Count monthIndex) { return schedule::YearOf(monthIndex) + (schedule::MonthOf(monthIndex) - 1) / 12.0; }
 
 }  // namespace
 
@@ -146,8 +143,7 @@ QVariant ScheduleTableModel::data(const QModelIndex& index, int role) const
     const int row = index.row(), column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return cellText(row, column);
+    case Qt::AccessibleTextRole: return cellText(row, column);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(column == 1 && !yearly_ ? Qt::AlignLeft | Qt::AlignVCenter
                                                                          : Qt::AlignRight | Qt::AlignVCenter));
@@ -156,8 +152,7 @@ QVariant ScheduleTableModel::data(const QModelIndex& index, int role) const
         if (!yearly_ && row == rowCount() - 1)
             return QStringLiteral("The last payment: the balance left plus its interest");
         return {};
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -241,8 +236,7 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, const RegionalSettings& setti
     auto* copy = new QAction(QStringLiteral("Copy"), Table);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
-    connect(copy, &QAction::triggered, this,
-            [this] { QApplication::clipboard()->setText(selectedRowsText()); });
+    connect(copy, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(selectedRowsText()); });
     Table->addAction(copy);
 
     Chart = new QChartView(this);
@@ -371,8 +365,9 @@ QString TScheduleForm::inputsText() const
 {
     const PrepaymentRuns& t = schedule_.terms;
     const int rate = fieldIndex(schedule_.screen->fields, "AnnRte");
-    return QStringLiteral("%1: loan of %2 at %3 percent over %4 months, first payment %5; prepayment %6 a month "
-                          "from payment %7. Monthly payment (PI): %8.")
+    return QStringLiteral(
+               "%1: loan of %2 at %3 percent over %4 months, first payment %5; prepayment %6 a month "
+               "from payment %7. Monthly payment (PI): %8.")
         .arg(QString::fromLatin1(schedule_.screen->title), qs(CurrencyText(t.loan, settings_)),
              qs(schedule_.texts[static_cast<std::size_t>(rate)]).trimmed(), QString::number(t.termMonths),
              qs(schedule::MonthYearText(t.startIndex)), qs(CurrencyText(t.prepay, settings_)),
@@ -511,12 +506,11 @@ QString TScheduleForm::selectedRowsText() const
 QString TScheduleForm::exportCsv(const QString& path) const
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) 
-        return QStringLiteral("The schedule could not be saved to %1: %2").arg(QDir::toNativeSeparators(path),
-                                                                                file.errorString());
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("The schedule could not be saved to %1: %2")
+            .arg(QDir::toNativeSeparators(path), file.errorString());
     const std::string csv = schedule::CsvText(currentRun());
-    if (file.write(csv.data(), static_cast<qint64>(csv.size())) != static_cast<qint64>(csv.size()) ||
-        !file.commit()) {
+    if (file.write(csv.data(), static_cast<qint64>(csv.size())) != static_cast<qint64>(csv.size()) || !file.commit()) {
         const QString why = file.errorString();
         file.cancelWriting();
         return QStringLiteral("The schedule could not be saved to %1: %2").arg(QDir::toNativeSeparators(path), why);
@@ -527,10 +521,10 @@ QString TScheduleForm::exportCsv(const QString& path) const
 void TScheduleForm::ExportButtonClick()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString suggested =
-        QDir(folder).filePath(QString::fromLatin1(schedule_.screen->id) +
-                              (WithButton->isChecked() ? QStringLiteral("-schedule") : QStringLiteral("-schedule-without")) +
-                              (LenderButton->isChecked() ? QStringLiteral("-cents") : QString()) + QStringLiteral(".csv"));
+    const QString suggested = QDir(folder).filePath(
+        QString::fromLatin1(schedule_.screen->id) +
+        (WithButton->isChecked() ? QStringLiteral("-schedule") : QStringLiteral("-schedule-without")) +
+        (LenderButton->isChecked() ? QStringLiteral("-cents") : QString()) + QStringLiteral(".csv"));
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export CSV"), suggested,
                                                       QStringLiteral("CSV files (*.csv)"));
     if (path.isEmpty())
@@ -553,8 +547,9 @@ int TScheduleForm::printTo(QPrinter& printer)
     QPainter painter;
     if (!painter.begin(&printer))
         return -1;
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution()).translated(
-        -printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
+    const QRect page = printer.pageLayout()
+                           .paintRectPixels(printer.resolution())
+                           .translated(-printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
     QFont body(QStringLiteral("Liberation Sans"));
     body.setPointSizeF(9.5);
     QFont bold = body;
@@ -583,12 +578,11 @@ int TScheduleForm::printTo(QPrinter& printer)
                      QStringLiteral("Payment schedule"));
     y += line * 2;
     painter.setFont(body);
-    const QString sections[] = {inputsText(), ModelNote->text(),
-                                QStringLiteral("%1, %2 view. %3")
-                                    .arg(WithButton->isChecked() ? QStringLiteral("With prepayment")
-                                                                 : QStringLiteral("Without prepayment"),
-                                         YearlyButton->isChecked() ? QStringLiteral("yearly") : QStringLiteral("monthly"),
-                                         totalsText())};
+    const QString sections[] = {
+        inputsText(), ModelNote->text(),
+        QStringLiteral("%1, %2 view. %3")
+            .arg(WithButton->isChecked() ? QStringLiteral("With prepayment") : QStringLiteral("Without prepayment"),
+                 YearlyButton->isChecked() ? QStringLiteral("yearly") : QStringLiteral("monthly"), totalsText())};
     for (const QString& text : sections) {
         const QRect box = painter.boundingRect(QRect(0, y, page.width(), page.height()), Qt::TextWordWrap, text);
         painter.drawText(box, Qt::TextWordWrap, text);

@@ -37,12 +37,11 @@ ScheduleRun exactRun(const PrepaymentRuns& t, Which which)
     run.which = which;
     const bool with = which == Which::WithPrepayment;
     run.rows.reserve(static_cast<std::size_t>(with ? t.with.months : t.without.months));
-    const RunResult r =
-        AmortizationRun(t.loan, t.monthlyRate, t.payment, with ? t.prepay : t.withoutPrepay,
-                        with ? t.prepayStart : kNoPrepaymentStart, t.startIndex, [&](const MonthRecord& m) {
-                            run.rows.push_back(
-                                {m.number, m.monthIndex, m.payment, m.interest, m.principal, m.prepayment, m.balance});
-                        });
+    const RunResult r = AmortizationRun(
+        t.loan, t.monthlyRate, t.payment, with ? t.prepay : t.withoutPrepay, with ? t.prepayStart : kNoPrepaymentStart,
+        t.startIndex, [&](const MonthRecord& m) {
+            run.rows.push_back({m.number, m.monthIndex, m.payment, m.interest, m.principal, m.prepayment, m.balance});
+        });
     run.totalInterest = r.totalInterest;
     run.months = r.months;
     run.endIndex = r.endIndex;
@@ -51,8 +50,8 @@ ScheduleRun exactRun(const PrepaymentRuns& t, Which which)
 
 // The lender's statement: whole cents throughout. The month ends the run on
 // the same rule as the exact run: the regular payment covers the balance.
-ScheduleRun lenderRun(const PrepaymentRuns& t, Which which, std::int64_t loan, std::int64_t prepay, const ExactDecimal& rate,
-              const char* neverPaidOff)
+ScheduleRun lenderRun(const PrepaymentRuns& t, Which which, std::int64_t loan, std::int64_t prepay,
+                      const ExactDecimal& rate, const char* neverPaidOff)
 {
     ScheduleRun run;
     run.model = Model::Lender;
@@ -210,8 +209,8 @@ std::string FullAmount(const ScheduleRun& run, Real amount)
 {
     if (run.inCents()) {
         const auto cents = static_cast<long long>(amount);
-        const unsigned long long magnitude = cents < 0 ? 0ULL - static_cast<unsigned long long>(cents)
-                                                       : static_cast<unsigned long long>(cents);
+        const unsigned long long magnitude =
+            cents < 0 ? 0ULL - static_cast<unsigned long long>(cents) : static_cast<unsigned long long>(cents);
         char buf[40];
         std::snprintf(buf, sizeof buf, "%s%llu.%02llu", cents < 0 ? "-" : "", magnitude / 100, magnitude % 100);
         return buf;
