@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QShowEvent>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -358,7 +359,19 @@ void TScheduleForm::refresh()
     }
     ModelNote->setText(note);
     Totals->setText(totalsText());
-    buildChart();
+    // Before the window is shown the chart would be laid out twice: at a
+    // default size, then at its own.
+    if (chartBuilt_)
+        buildChart();
+}
+
+void TScheduleForm::showEvent(QShowEvent* event)
+{
+    if (!chartBuilt_) {
+        chartBuilt_ = true;
+        buildChart();
+    }
+    QDialog::showEvent(event);
 }
 
 QString TScheduleForm::inputsText() const
@@ -543,6 +556,10 @@ QString csvFilePath(const QString& chosen)
 
 int TScheduleForm::printTo(QPrinter& printer)
 {
+    if (!chartBuilt_) {
+        chartBuilt_ = true;
+        buildChart();
+    }
     printer.setDocName(QStringLiteral("QM Schedule"));
     QPainter painter;
     if (!painter.begin(&printer))

@@ -93,6 +93,9 @@ public:
     // Selected rows as tab-separated lines (Ctrl+C).
     QString selectedRowsText() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void refresh();
     void buildChart();
@@ -102,6 +105,7 @@ private:
     schedule::Schedule schedule_;
     const RegionalSettings& settings_;
     ScheduleTableModel* model_ = nullptr;
+    bool chartBuilt_ = false;  // the chart is first laid out at its shown size
 };
 
 // The file an export goes to: the path chosen, with ".csv" added unless it
