@@ -115,6 +115,13 @@ class Messages(unittest.TestCase):
                 rc, out, err = run("--us", "schedule", *args)
                 self.assertEqual((rc, out, err), (status, "", message))
 
+    def test_lenders_loan_that_never_amortizes(self):
+        rc, out, err = run("--us", "--cents", "--without", "schedule", "prepay-summary", "LnBal=1000000",
+                           "AnnRte=50", "Trm=50")
+        self.assertEqual((rc, out, err), (1, "", "Loan Amount is too small to be paid off\n"))
+        self.assertEqual(run("--us", "--without", "schedule", "prepay-summary", "LnBal=1000000", "AnnRte=50",
+                             "Trm=50")[0], 0)
+
     def test_usage_errors(self):
         for args in [("schedule",), ("schedule", "selling"), ("schedule", "nosuch"),
                      ("schedule", "prepay-summary", "LnBal=1", "LnBal=2"), ("schedule", "prepay-summary", "bogus"),

@@ -209,6 +209,34 @@ TEST(LenderSchedule, PrepaymentsInWholeCentsFromTheirFirstPayment)
     EXPECT_NEAR(run.months, s.exactWith.months, 1);
 }
 
+// 1,000,000 at 50 percent over 50 years: the exact payment exceeds the first
+// month's interest by about a millionth of a dollar, but in whole cents both
+// are 41,666.67, so the lender's loan never amortizes without prepayment.
+TEST(LenderSchedule, ALoanThatNeverAmortizesEndsWithTheScreensMessage)
+{
+    const Schedule s = BuildSchedule(
+        presumm::kScreen, textsWith(presumm::kFields, {{"LnBal", "1000000"}, {"AnnRte", "50"}, {"Trm", "50"}}), kUs);
+    ASSERT_FALSE(s.message());
+    EXPECT_EQ(s.exactWithout.rows.size(), 600u);
+    EXPECT_EQ(s.lenderWithout.message, std::optional<std::string>(kLoanTooSmall));
+    EXPECT_TRUE(s.lenderWithout.rows.empty());
+    EXPECT_FALSE(s.lenderWith.message);  // 50 a month pays it off
+    EXPECT_EQ(s.lenderWith.rows.back().balance, 0);
+}
+
+// The lender's payment is the level payment as the screen shows it.
+TEST(LenderSchedule, PaymentIsTheScreensMonthlyPayment)
+{
+    for (const char* rate : {"8.5", "3.875", "0.001", "49.99", "7.123456789"}) {
+        SCOPED_TRACE(rate);
+        const Schedule s = BuildSchedule(presumm::kScreen, textsWith(presumm::kFields, {{"AnnRte", rate}}), kUs);
+        ASSERT_FALSE(s.message());
+        std::string shown = writeOf(s.outcome, "MthPay");
+        std::erase_if(shown, [](char c) { return c == '$' || c == ','; });
+        EXPECT_EQ(FullAmount(s.lenderWith, s.lenderWith.rows.front().payment), shown);
+    }
+}
+
 struct InterestCase {
     const char* name;
     std::int64_t balance;

@@ -207,6 +207,22 @@ private slots:
         QVERIFY(form->ModelNote->text().contains(QStringLiteral("payments")));
     }
 
+    // The lender's loan that never amortizes: its message in place of rows.
+    void lendersMessageInPlaceOfRows()
+    {
+        qm::FieldTexts texts = qm::defaultTexts(qm::presumm::kFields);
+        for (const auto& [field, text] : {std::pair{"LnBal", "1000000"}, {"AnnRte", "50"}, {"Trm", "50"}})
+            texts[static_cast<std::size_t>(qm::fieldIndex(qm::presumm::kFields, field))] = text;
+        const auto form = windowFor(qm::presumm::kScreen, texts);
+        QTest::mouseClick(form->WithoutButton, Qt::LeftButton, {}, QPoint(8, form->WithoutButton->height() / 2));
+        QCOMPARE(form->model()->rowCount(), 600);
+        QTest::mouseClick(form->LenderButton, Qt::LeftButton, {}, QPoint(8, form->LenderButton->height() / 2));
+        QCOMPARE(form->model()->rowCount(), 0);
+        QCOMPARE(form->ModelNote->text(), QString::fromLatin1(qm::kLoanTooSmall));
+        QCOMPARE(form->Totals->text(), QString());
+        QCOMPARE(form->Chart->chart()->series().size(), 2);  // the run with prepayment only
+    }
+
     void chartShowsBothRunsOfTheModel()
     {
         const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
