@@ -393,7 +393,7 @@ QString TScheduleForm::totalsText() const
     if (run.message)
         return {};
     const schedule::Totals t = schedule::TotalsOf(run);
-    return QStringLiteral("Interest: %1     Paid in all: %2     Payments: %3     Last payment: %4")
+    return QStringLiteral("Interest: %1     Paid in all: %2     Months: %3     Last payment: %4")
         .arg(qs(CurrencyText(run.dollars(t.interest), settings_)), qs(CurrencyText(run.dollars(t.paid), settings_)),
              QString::number(t.months), qs(schedule::MonthYearText(t.endIndex)));
 }
