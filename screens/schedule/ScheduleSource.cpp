@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
+#include <QtCharts/QLegend>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
@@ -407,6 +408,8 @@ void TScheduleForm::buildChart()
     // Years read 2019, not 2,019.
     chart->setLocalizeNumbers(false);
     chart->legend()->setAlignment(Qt::AlignBottom);
+    // Each entry drawn as its line, dashes included, not only its colour.
+    chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
 
     auto* xAxis = new QValueAxis;
     xAxis->setTitleText(QStringLiteral("Year"));
@@ -487,7 +490,7 @@ void TScheduleForm::buildChart()
     };
     const ScheduleRun& with = schedule_.run(model, Which::WithPrepayment);
     const ScheduleRun& without = schedule_.run(model, Which::WithoutPrepayment);
-    addSeries(without, false, kWithoutColour, Qt::SolidLine, QStringLiteral("Balance, without"));
+    addSeries(without, false, kWithoutColour, Qt::DotLine, QStringLiteral("Balance, without"));
     addSeries(with, false, kWithColour, Qt::SolidLine, QStringLiteral("Balance, with"));
     addSeries(without, true, kWithoutInterest, Qt::DashLine, QStringLiteral("Interest, without"));
     addSeries(with, true, kWithInterest, Qt::DashDotLine, QStringLiteral("Interest, with"));
