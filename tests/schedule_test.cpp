@@ -266,6 +266,22 @@ TEST(LenderSchedule, MonthlyInterestIsExactDecimalRoundedHalfUp)
     }
 }
 
+// Short rates take a 128-bit shortcut, long ones decimal digits: the same
+// rate written with extra zeros goes the long way and must agree.
+TEST(LenderSchedule, ShortAndLongRatesAgree)
+{
+    std::mt19937_64 random(1200);
+    for (int n = 0; n < 20000; ++n) {
+        const auto balance = static_cast<std::int64_t>(random() % 10000000000001ULL);
+        const std::string digits = std::to_string(random() % 5000000 + 1);
+        const int exponent = -static_cast<int>(random() % 8);
+        const ExactDecimal shortRate{false, digits, exponent};
+        const ExactDecimal longRate{false, digits + std::string(20, '0'), exponent - 20};
+        ASSERT_EQ(MonthlyInterestCents(balance, shortRate), MonthlyInterestCents(balance, longRate))
+            << balance << " at " << digits << "e" << exponent;
+    }
+}
+
 struct CentsCase {
     const char* text;
     const char* decimalSeparator;

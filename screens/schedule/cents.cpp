@@ -125,6 +125,18 @@ std::int64_t MonthlyInterestCents(std::int64_t balanceCents, const ExactDecimal&
 {
     if (balanceCents <= 0 || ratePercent.digits.empty())
         return 0;
+    // Most rates have few digits: the product then fits 128 bits (below
+    // 2^63 x 10^18), and so does the power of ten it is cut by.
+    if (ratePercent.digits.size() <= 18 && ratePercent.exponent <= 0 && ratePercent.exponent >= -38) {
+        Wide digits = 0;
+        for (const char c : ratePercent.digits)
+            digits = digits * 10 + static_cast<unsigned>(c - '0');
+        Wide cut = 1;
+        for (int k = 0; k < -ratePercent.exponent; ++k)
+            cut *= 10;
+        const Wide whole = static_cast<Wide>(balanceCents) * digits / cut;
+        return static_cast<std::int64_t>(whole / 1200 + (whole % 1200 >= 600 ? 1 : 0));
+    }
     // balance x digits x 10^exponent / 1200: the product, cut to its whole
     // part, divided by 1200. The cut-off fraction never decides the rounding:
     // with a whole remainder r, r + fraction reaches 600 exactly when r does.
