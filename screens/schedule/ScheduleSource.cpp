@@ -37,6 +37,7 @@
 
 #include "core/format.h"
 #include "frame/frame.h"
+#include "frame/geometry.h"
 #include "frame/look.h"
 #include "frame/messages.h"
 #include "frame/startup.h"
@@ -658,19 +659,25 @@ void TScheduleForm::PrintButtonClick()
 
 // ---------------------------------------------------------------------------
 
+// As wide as Calculate, Help and Print.
+constexpr int kScheduleButtonWidth = 75;
+
 QPushButton* addScheduleButton(TCalcForm& form)
 {
     QWidget* bar = form.panel(form.layout().bands.buttonBar);
     auto* b = new QPushButton(QStringLiteral("Schedule"), bar);
     b->setObjectName(QStringLiteral("ScheduleButton"));
     b->setAccessibleName(QStringLiteral("Schedule"));
-    // As the frame's buttons look: in the free space between Print (296 to
-    // 371) and Main Menu (from 544).
+    // As the frame's buttons look, centred in the free space between Print
+    // and Main Menu.
     b->setFont(form.PrintButton->font());
     b->setPalette(form.PrintButton->palette());
     b->setAutoDefault(false);
     b->setDefault(false);
-    b->setGeometry(420, form.PrintButton->y(), 75, form.PrintButton->height());
+    const int freeLeft = form.PrintButton->geometry().right() + 1;
+    const int freeRight = form.ExitButton->geometry().left();
+    b->setGeometry((freeLeft + freeRight - kScheduleButtonWidth) / 2, kButtonTop, kScheduleButtonWidth,
+                   kButtonHeight);
     b->show();
     QWidget* lastButton =
         form.layout().buttonOrder == ButtonTabOrder::MainMenuThenPrint ? form.PrintButton : form.ExitButton;
