@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -695,6 +696,11 @@ void openSchedule(TCalcForm& form)
             showWarning(&form, text);
         else
             showApplicationError(&form, text);
+        // As after Calculate: the field the message is about, ready to retype.
+        if (QLineEdit* culprit = s.outcome.field.empty() ? nullptr : form.field(s.outcome.field)) {
+            culprit->setFocus(Qt::OtherFocusReason);
+            culprit->selectAll();
+        }
         return;
     }
     TScheduleForm window(std::move(s), settings, &form);

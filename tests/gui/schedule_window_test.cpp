@@ -166,6 +166,8 @@ private slots:
         QCOMPARE(boxes.size(), 1u);
         QCOMPARE(boxes[0].title, QStringLiteral("Warning"));
         QCOMPARE(boxes[0].text, QStringLiteral("Term must be greater than zero"));
+        QCOMPARE(screen.focusWidget(), screen.field("Trm"));
+        QCOMPARE(screen.field("Trm")->selectedText(), QStringLiteral("0"));
     }
 
     // Each switch shows another run of the one schedule; the yearly view
