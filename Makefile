@@ -86,6 +86,7 @@ install: build
 STARTUP_ROUNDS ?= 15
 bench: build test-deps
 	$(BUILD_DIR)/bin/quillmere-bench
+	$(BUILD_DIR)/bin/quillmere-bench-windows
 	xvfb-run -a -s '-screen 0 1280x1024x24' $(BUILD_DIR)/bin/quillmere-startup-ratio $(STARTUP_ROUNDS) \
 	  $(BUILD_DIR)/bin/quillmere-minimal-window $(BUILD_DIR)/bin/quillmere
 	@echo "the same against the smallest window that shows one line of text:"

@@ -3,6 +3,8 @@
 // rate of return search.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "loan/amortization.h"
 #include "loan/formulas.h"
 #include "loan/rate_of_return.h"
@@ -32,6 +34,49 @@ void BM_AmortizationRun(benchmark::State& state)
     state.SetItemsProcessed(months);
 }
 BENCHMARK(BM_AmortizationRun);
+
+// The same run handing every month to an observer: the loop with its
+// per-month check and the month's record. The observer only looks (a store
+// of an extended value would cost more than the month's arithmetic).
+void BM_AmortizationRunObserved(benchmark::State& state)
+{
+    DefaultLoan loan;
+    Count count = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(loan);
+        Count owing = 0;
+        const RunResult run =
+            AmortizationRun(loan.balance, loan.monthlyRate, loan.payment, 0, kNoPrepaymentStart, loan.startIndex,
+                            [&](const MonthRecord& month) { owing += month.balance > 0; });
+        benchmark::DoNotOptimize(run);
+        benchmark::DoNotOptimize(owing);
+        count += run.months;
+    }
+    state.SetItemsProcessed(count);
+}
+BENCHMARK(BM_AmortizationRunObserved);
+
+// An observer that keeps every month, as a schedule does: the records'
+// extended stores come on top of the loop.
+void BM_AmortizationRunKeepingMonths(benchmark::State& state)
+{
+    DefaultLoan loan;
+    std::vector<MonthRecord> months;
+    months.reserve(360);
+    Count count = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(loan);
+        months.clear();
+        const RunResult run = AmortizationRun(loan.balance, loan.monthlyRate, loan.payment, 0, kNoPrepaymentStart,
+                                              loan.startIndex,
+                                              [&](const MonthRecord& month) { months.push_back(month); });
+        benchmark::DoNotOptimize(run);
+        benchmark::DoNotOptimize(months.data());
+        count += run.months;
+    }
+    state.SetItemsProcessed(count);
+}
+BENCHMARK(BM_AmortizationRunKeepingMonths);
 
 // The month loop with plain operators: the floor the checked run is measured
 // against. Kept out of line and not cloned for its constant arguments, like

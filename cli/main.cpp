@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/schedule_command.h"
 #include "core/calculation.h"
 #include "core/regional.h"
 #include "loan/fault.h"
@@ -27,6 +28,7 @@ std::string usageText()
     for (const qm::ScreenDef* s : qm::allScreens())
         screens += std::string(screens.empty() ? "" : ", ") + s->id;
     return "usage: quillmere-calc [--us] [--json] SCREEN [FIELD=TEXT]...\n"
+           "       quillmere-calc [--us] [--cents] [--without] [--json] schedule SCREEN [FIELD=TEXT]...\n"
            "       quillmere-calc [--us] [--json] --list [SCREEN]\n"
            "       quillmere-calc --help | --version\n"
            "\n"
@@ -44,6 +46,11 @@ std::string usageText()
            "  --json      one JSON object instead of tab-separated lines\n"
            "  --list      the screens, or a screen's fields: name, kind, MaxLength\n"
            "              (0: none) and default text (with --json also the caption)\n"
+           "  schedule    the loan month by month (prepay-summary, prepay-target) as\n"
+           "              CSV: payment_number,month,payment,interest,principal,\n"
+           "              prepayment,balance; the run with prepayment, --without the\n"
+           "              run without; --cents as a lender's statement in whole cents;\n"
+           "              --json with the amounts at full precision\n"
            "\n"
            "Exit status: 0 no message, 1 a warning, 2 an arithmetic fault, 64 a usage\n"
            "error, 74 the output could not be written.\n";
@@ -211,6 +218,8 @@ int calculate(const Options& o, const qm::RegionalSettings& settings)
 int main(int argc, char** argv)
 {
     qm::initFloatingPoint();
+    if (const int status = qm::cli::runScheduleIfAsked(argc, argv); status >= 0)
+        return status;
 
     if (argc < 2) {
         std::cerr << usageText();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/regional.h"
+#include "loan/amortization.h"
 #include "loan/real.h"
 
 namespace qm {
@@ -12,6 +13,22 @@ namespace qm {
 // A loan amount so tiny (a denormal) that its payment rounds to nothing and
 // even the run without prepayment never ends.
 inline constexpr const char* kLoanTooSmall = "Loan Amount is too small to be paid off";
+
+// The two runs a prepayment screen's Calculate made, with what it made them
+// from: enough to run them again month by month. Filled once both runs are
+// done; a calculation that ends earlier leaves it as it was.
+struct PrepaymentRuns {
+    Real loan = 0;         // L, as converted
+    Real monthlyRate = 0;  // i
+    Real payment = 0;      // PI
+    Real prepay = 0;       // p of the run with prepayment (Prepayment Target: the amount found)
+    Count prepayStart = 0; // k
+    Count startIndex = 0;  // S
+    Count termMonths = 0;  // n
+    Real withoutPrepay = 0;  // the prepayment passed to the run without (it starts at kNoPrepaymentStart)
+    RunResult without{};
+    RunResult with{};
+};
 
 // A failed check: its message and the field it is about (both screens name
 // the loan fields alike).

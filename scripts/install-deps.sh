@@ -6,7 +6,9 @@ set -euo pipefail
 build_packages=(
   build-essential cmake python3
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-svg-dev fonts-liberation
+  qt6-base-dev qt6-svg-dev qt6-charts-dev fonts-liberation
+  # Qt Charts' CMake files need the OpenGL module's, which its package omits
+  libqt6opengl6-dev
   # the start-up measurement of `make bench` talks to the X server itself
   libx11-dev
   # the menu icons rendered from the logo; the package's library dependencies

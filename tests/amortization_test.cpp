@@ -6,6 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "loan/amortization.h"
 #include "loan/fault.h"
@@ -153,6 +154,91 @@ TEST(AmortizationRun, ReportsEveryOverflowAsOverflow)
         } catch (const ArithmeticFault& fault) {
             EXPECT_EQ(fault.kind, FaultKind::Overflow) << c.name;
         }
+    }
+}
+
+
+// What an observer saw of a run, and the run's own result.
+struct ObservedRun {
+    RunResult result;
+    std::vector<MonthRecord> months;
+};
+
+ObservedRun observe(Real balance, Real rate, Real payment, Real prepayment, Count start, Count startIndex)
+{
+    ObservedRun o{};
+    o.result = AmortizationRun(balance, rate, payment, prepayment, start, startIndex,
+                               [&](const MonthRecord& month) { o.months.push_back(month); });
+    return o;
+}
+
+// The observed run is the same run: the same result to the bit, and months
+// that add up to it in the run's own order.
+TEST_F(DefaultLoan, ObservedRunsReportEveryMonthOfTheSameRun)
+{
+    for (const RunCase& c : kRuns) {
+        SCOPED_TRACE(c.name);
+        const RunResult plain = run(c.prepayment, c.start);
+        const ObservedRun o = observe(100000, rate, payment, c.prepayment, c.start, kJune1995);
+        EXPECT_EQ(test::bitsOf(o.result.totalInterest), test::bitsOf(plain.totalInterest));
+        EXPECT_EQ(o.result.months, plain.months);
+        EXPECT_EQ(o.result.endIndex, plain.endIndex);
+        ASSERT_EQ(o.months.size(), static_cast<std::size_t>(plain.months));
+
+        Real total = 0;
+        Real before = 100000;
+        for (const MonthRecord& m : o.months) {
+            SCOPED_TRACE(m.number);
+            const bool last = &m == &o.months.back();
+            EXPECT_EQ(m.number, &m - o.months.data() + 1);
+            EXPECT_EQ(m.monthIndex, kJune1995 + m.number - 1);
+            EXPECT_EQ(m.interest, rate * before);
+            total += m.interest;
+            EXPECT_EQ(m.principal, m.payment - m.interest);
+            if (last) {
+                EXPECT_EQ(m.balance, 0);
+                // A last month that the regular payment covers ends with balance plus interest.
+                if (payment >= before) {
+                    EXPECT_EQ(m.payment, before + m.interest);
+                    EXPECT_EQ(m.prepayment, 0);
+                } else {
+                    EXPECT_EQ(m.payment, payment);
+                    EXPECT_LE(m.prepayment, c.prepayment);  // only what was left
+                }
+            } else {
+                EXPECT_EQ(m.payment, payment);
+                EXPECT_EQ(m.prepayment, m.number >= c.start ? c.prepayment : 0);
+                EXPECT_GT(m.balance, 0);
+            }
+            // before - principal - prepayment = after, up to the rounding of the steps.
+            EXPECT_NEAR(static_cast<double>(before - m.principal - m.prepayment), static_cast<double>(m.balance),
+                        1e-9)
+                << "before " << static_cast<double>(before);
+            before = m.balance;
+        }
+        EXPECT_EQ(test::bitsOf(total), test::bitsOf(plain.totalInterest));
+    }
+}
+
+TEST(AmortizationRun, ObservedRunsGiveUpAndOverflowAlike)
+{
+    for (const NeverCase& c : kNever) {
+        SCOPED_TRACE(c.name);
+        const ObservedRun o = observe(c.balance, c.rate, c.payment, c.prepayment, c.start, kJune1995);
+        EXPECT_EQ(o.result.outcome, RunOutcome::NeverPaidOff);
+        EXPECT_EQ(o.result.months, c.months);
+        EXPECT_EQ(o.months.size(), static_cast<std::size_t>(c.months));
+    }
+    for (const OverflowCase& c : kOverflows) {
+        SCOPED_TRACE(c.name);
+        std::vector<MonthRecord> seen;
+        EXPECT_THROW(AmortizationRun(c.balance, c.rate, c.payment, c.prepayment, 1, kJune1995,
+                                     [&](const MonthRecord& month) { seen.push_back(month); }),
+                     ArithmeticFault);
+        // No month with a value out of range escapes to the observer.
+        for (const MonthRecord& m : seen)
+            for (const Real v : {m.payment, m.interest, m.principal, m.prepayment, m.balance})
+                EXPECT_TRUE(std::isfinite(v)) << "month " << m.number;
     }
 }
 

@@ -1,5 +1,8 @@
 #include "screens/presumm/PreSummSource.h"
 
+#include <QPushButton>
+
+#include "screens/schedule/ScheduleSource.h"
 #include "screens/presumm/presumm.h"
 
 namespace qm {
@@ -68,11 +71,17 @@ const ScreenLayout kPreSummLayout = {
     .helpNote = presumm::kHelpNote,
 };
 
-TPreSummForm::TPreSummForm(QWidget* parent) : TCalcForm(kPreSummLayout, parent) {}
+TPreSummForm::TPreSummForm(QWidget* parent) : TCalcForm(kPreSummLayout, parent)
+{
+    ScheduleButton = addScheduleButton(*this);
+    connect(ScheduleButton, &QPushButton::clicked, this, &TPreSummForm::ScheduleButtonClick);
+}
 
 void TPreSummForm::CalculateButtonClick()
 {
     applyOutcome(presumm::PrepaySummaryCalculation(fieldTexts(), regional()));
 }
+
+void TPreSummForm::ScheduleButtonClick() { openSchedule(*this); }
 
 }  // namespace qm

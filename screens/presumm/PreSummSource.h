@@ -15,6 +15,10 @@ public:
     explicit TPreSummForm(QWidget* parent = nullptr);
 
     void CalculateButtonClick() override;
+
+    // Opens the Schedule window for the current field texts.
+    QPushButton* ScheduleButton;
+    void ScheduleButtonClick();
 };
 
 }  // namespace qm

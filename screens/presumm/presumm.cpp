@@ -31,6 +31,12 @@ constexpr const char* kMonthNames[12] = {"December,", "January,", "February,", "
 
 Outcome PrepaySummaryCalculation(const FieldTexts& texts, const RegionalSettings& settings)
 {
+    PrepaymentRuns unused;
+    return PrepaySummaryCalculation(texts, settings, unused);
+}
+
+Outcome PrepaySummaryCalculation(const FieldTexts& texts, const RegionalSettings& settings, PrepaymentRuns& runs)
+{
     return runCalculation([&](Outcome& out) {
         FieldReader in(kFields, texts, settings);
         const Real loan = in.real("LnBal");
@@ -73,6 +79,7 @@ Outcome PrepaySummaryCalculation(const FieldTexts& texts, const RegionalSettings
         if (prepaid.outcome == RunOutcome::NeverPaidOff)
             return out.warn(kNeverPaidOff, "PreAmt");
         out.write("IntWthPay", CurrencyText(prepaid.totalInterest, settings));
+        runs = {loan, i, payment, prepay, prepayStart, startIndex, n, prepay, plain, prepaid};
 
         const Real saved = fp::sub(plain.totalInterest, prepaid.totalInterest);
         out.write("IntSaved", CurrencyText(saved, settings));

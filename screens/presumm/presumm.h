@@ -21,6 +21,8 @@ inline constexpr const char* kNeverPaidOff =
     "Prepayment amount is too negative: the loan would never be paid off";
 
 Outcome PrepaySummaryCalculation(const FieldTexts& texts, const RegionalSettings& settings);
+// The same calculation, also handing out the two runs it made.
+Outcome PrepaySummaryCalculation(const FieldTexts& texts, const RegionalSettings& settings, PrepaymentRuns& runs);
 
 extern const ScreenDef kScreen;
 

@@ -1,5 +1,8 @@
 #include "screens/pretarg/PreTargSource.h"
 
+#include <QPushButton>
+
+#include "screens/schedule/ScheduleSource.h"
 #include "screens/pretarg/pretarg.h"
 
 namespace qm {
@@ -80,11 +83,17 @@ const ScreenLayout kPreTargLayout = {
     .helpNote = pretarg::kHelpNote,
 };
 
-TPreTargForm::TPreTargForm(QWidget* parent) : TCalcForm(kPreTargLayout, parent) {}
+TPreTargForm::TPreTargForm(QWidget* parent) : TCalcForm(kPreTargLayout, parent)
+{
+    ScheduleButton = addScheduleButton(*this);
+    connect(ScheduleButton, &QPushButton::clicked, this, &TPreTargForm::ScheduleButtonClick);
+}
 
 void TPreTargForm::CalculateButtonClick()
 {
     applyOutcome(pretarg::PrepayTargetCalculation(fieldTexts(), regional()));
 }
+
+void TPreTargForm::ScheduleButtonClick() { openSchedule(*this); }
 
 }  // namespace qm

@@ -24,6 +24,12 @@ const char* const kResultLabels[9] = {"MthPay",  "IntNoPay", "IntWthPay", "IntSa
 
 Outcome PrepayTargetCalculation(const FieldTexts& texts, const RegionalSettings& settings)
 {
+    PrepaymentRuns unused;
+    return PrepayTargetCalculation(texts, settings, unused);
+}
+
+Outcome PrepayTargetCalculation(const FieldTexts& texts, const RegionalSettings& settings, PrepaymentRuns& runs)
+{
     return runCalculation([&](Outcome& out) {
         FieldReader in(kFields, texts, settings);
         const Real loan = in.real("LnBal");
@@ -72,6 +78,7 @@ Outcome PrepayTargetCalculation(const FieldTexts& texts, const RegionalSettings&
 
         const TargetSearch found = RequiredPrepayment(loan, i, payment, prepayStart, static_cast<Count>(start),
                                                       static_cast<Count>(target));
+        runs = {loan, i, payment, found.prepay, prepayStart, static_cast<Count>(start), n, 0, baseline, found.last};
         const Real saved = fp::sub(baseline.totalInterest, found.last.totalInterest);
         out.write("NmthPay", CurrencyText(fp::add(payment, found.prepay), settings));
         out.write("IntWthPay", CurrencyText(found.last.totalInterest, settings));

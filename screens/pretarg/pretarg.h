@@ -19,6 +19,9 @@ inline constexpr const char* kHelpNote =
     "mouse to move between fields.  Hold the mouse pointer over the field labels for data-entry \"hints\".";
 
 Outcome PrepayTargetCalculation(const FieldTexts& texts, const RegionalSettings& settings);
+// The same calculation, also handing out its baseline run and the last run
+// of its search.
+Outcome PrepayTargetCalculation(const FieldTexts& texts, const RegionalSettings& settings, PrepaymentRuns& runs);
 
 extern const ScreenDef kScreen;
 

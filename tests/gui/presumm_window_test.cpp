@@ -134,9 +134,9 @@ private slots:
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QCOMPARE(QApplication::focusWidget(), form->field("LnBal"));
-        QCOMPARE(qm::test::tabSequence(11), (QStringList{"AnnRte", "Trm", "LnStMm", "LnStCcyy", "PreAmt", "PreNbr",
+        QCOMPARE(qm::test::tabSequence(12), (QStringList{"AnnRte", "Trm", "LnStMm", "LnStCcyy", "PreAmt", "PreNbr",
                                                          "CalculateButton", "HelpButton", "ExitButton", "PrintButton",
-                                                         "LnBal"}));
+                                                         "ScheduleButton", "LnBal"}));
     }
 
     // Captions and values at their places; the highlighted pair and the bold values.

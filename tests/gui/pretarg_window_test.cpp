@@ -137,9 +137,10 @@ private slots:
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QCOMPARE(QApplication::focusWidget(), form->field("LnBal"));
-        QCOMPARE(qm::test::tabSequence(12),
+        QCOMPARE(qm::test::tabSequence(13),
                  (QStringList{"AnnRte", "Trm", "LnStMm", "LnStCcyy", "Targmm", "Targccyy", "PreNbr",
-                              "CalculateButton", "HelpButton", "ExitButton", "PrintButton", "LnBal"}));
+                              "CalculateButton", "HelpButton", "ExitButton", "PrintButton", "ScheduleButton",
+                              "LnBal"}));
     }
 
     // Values at 368 on rows 24 pixels apart from 70, each caption ending

@@ -1,0 +1,107 @@
+// The loan month by month for the two prepayment screens: the run without
+// and the run with prepayment, built from the screen's own field texts
+// through the screen's own calculation, in two models:
+//   - exact: the runs' own extended values, month by month;
+//   - lender's: what a lender's statement shows, in whole cents (see cents.h).
+// Every view (the window's table, yearly rows, totals and chart, the CSV, the
+// printed pages, the command line) reads these rows.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/calculation.h"
+#include "screens/prepayment.h"
+
+namespace qm::schedule {
+
+enum class Model { Exact, Lender };
+enum class Which { WithPrepayment, WithoutPrepayment };
+
+// One payment. Exact rows hold dollars in extended precision; the lender's
+// rows hold whole cents (integers, exact in extended precision).
+struct Row {
+    Count number;      // payment number, from 1
+    Count monthIndex;  // year x 12 + month
+    Real payment;      // the regular payment made; in the last month the balance plus its interest
+    Real interest;
+    Real principal;    // payment - interest
+    Real prepayment;   // the part of the prepayment applied
+    Real balance;      // after the payment
+};
+
+struct ScheduleRun {
+    Model model = Model::Exact;
+    Which which = Which::WithPrepayment;
+    std::vector<Row> rows;
+    Real totalInterest = 0;  // exact: the run's own total, bit for bit; lender's: cents
+    Count months = 0;
+    Count endIndex = 0;
+    std::optional<std::string> message;  // the lender's model: a loan it never pays off; then no rows
+
+    bool inCents() const { return model == Model::Lender; }
+    // An amount of this run in dollars: cents times one hundredth for the lender's rows.
+    Real dollars(Real amount) const;
+};
+
+struct Schedule {
+    const ScreenDef* screen = nullptr;
+    FieldTexts texts;            // the field texts it was built from
+    Outcome outcome;             // what the screen's Calculate gives for the same texts
+    PrepaymentRuns terms;        // valid when the outcome has no message
+    ScheduleRun exactWith, exactWithout, lenderWith, lenderWithout;
+
+    // The screen's message, if its Calculate ends with one: then no run has rows.
+    const std::optional<FinalEvent>& message() const { return outcome.message; }
+    const ScheduleRun& run(Model model, Which which) const;
+};
+
+// The screens that have a schedule: prepay-summary and prepay-target.
+bool HasSchedule(const ScreenDef& screen);
+
+// Runs the screen's calculation on `texts` and, unless it ends with a
+// message, its two runs again month by month in both models.
+Schedule BuildSchedule(const ScreenDef& screen, const FieldTexts& texts, const RegionalSettings& settings);
+
+// One calendar year of a run: sums of its payments and the balance at its end.
+struct YearRow {
+    Count year;
+    Count payments;  // how many payments fall in the year
+    Real payment, interest, principal, prepayment;
+    Real balance;    // after the year's last payment
+};
+std::vector<YearRow> YearlyRows(const ScheduleRun& run);
+
+struct Totals {
+    Real interest;   // the run's interest total
+    Real paid;       // every payment and prepayment
+    Real principal;  // principal and prepayments: the loan
+    Count months;
+    Count endIndex;
+};
+Totals TotalsOf(const ScheduleRun& run);
+
+// The calendar year and month (1 to 12) of a month index.
+inline Count YearOf(Count monthIndex) { return (monthIndex - 1) / 12; }
+inline Count MonthOf(Count monthIndex) { return (monthIndex - 1) % 12 + 1; }
+
+// "1995-06".
+std::string IsoMonth(Count monthIndex);
+// "June 1995".
+std::string MonthYearText(Count monthIndex);
+
+// Column names of the CSV and of the command line's JSON rows, in order.
+inline constexpr const char* kColumns[7] = {"payment_number", "month",     "payment", "interest",
+                                            "principal",      "prepayment", "balance"};
+
+// An amount with two decimals, '.' as the decimal point, no grouping: the
+// CSV's form, whatever the regional settings.
+std::string PlainAmount(const ScheduleRun& run, Real amount);
+// An amount at full precision: 18 significant digits for the exact rows,
+// whole cents for the lender's.
+std::string FullAmount(const ScheduleRun& run, Real amount);
+// The whole run as CSV (RFC 4180: CRLF line ends, a header row).
+std::string CsvText(const ScheduleRun& run);
+
+}  // namespace qm::schedule
