@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "loan/fault.h"
 
@@ -257,6 +258,166 @@ private:
     Real priceParts_ = 0;  // the slope's parts that come through the house price
 };
 
+// Where the bases do round between trials (costs in the loan, points of more
+// than one bit), they still follow a pattern over long stretches: each step
+// adds the step and a drift of -1, 0 or +1 unit of the base's last place,
+// and the drifts repeat with a short period. In units of the exact product
+// base x points every rounding of a step (the product, the costs, the
+// mortgage, mortgage less costs) is then a rounding of a value that moves
+// linearly from one period to the next; it rounds the same way while its
+// remainder modulo the grid stays strictly inside the half-grid around 0,
+// which the two ends of the stretch decide. Only remainders matter, so all
+// values are kept modulo four units of the base's last place, exactly, in
+// 128-bit integers.
+class DriftJumps {
+public:
+    __extension__ typedef unsigned __int128 Wide;
+    __extension__ typedef __int128 SignedWide;
+
+    DriftJumps(const SearchParams& params, bool includeCosts) : params_(params)
+    {
+        const Real pf = params.pointsFraction;
+        if (!includeCosts || pf == 0 || !std::isfinite(pf))
+            return;
+        int exponent = 0;
+        const Real mantissa = std::frexp(std::fabs(pf), &exponent);
+        mantissa_ = static_cast<std::uint64_t>(std::ldexp(mantissa, 64));
+        shift_ = 64 - exponent;  // the product's unit is the base's unit / 2^shift_
+        negative_ = pf < 0;
+        enabled_ = shift_ >= 2 && shift_ <= 124;
+        mask_ = (Wide{1} << (shift_ + 2)) - 1;
+    }
+
+    bool enabled() const { return enabled_; }
+
+    // The bases of one stretch, as integers in units of their last place.
+    struct Stretch {
+        int exponent = 0;         // of the bases' binade
+        int period = 0;
+        SignedWide perPeriod = 0; // what a period adds to a base
+        std::uint64_t first[32];  // the bases of the first period
+        Count periods = 0;        // certain for the trials of this many more periods
+        Real baseOf(Count k) const
+        {
+            const SignedWide b = static_cast<SignedWide>(first[k % period]) + perPeriod * (k / period);
+            return std::ldexp(static_cast<Real>(static_cast<std::uint64_t>(b)), exponent - 63);
+        }
+        Count trials() const { return period * (periods + 1); }
+    };
+
+    // Whether the drifts of bases b[0..period) repeat for `periods` more
+    // periods; lowers `periods` to what can be vouched for.
+    bool repeats(Stretch& s) const
+    {
+        SignedWide limit = s.periods;
+        for (int i = 0; i < s.period && limit > 0; ++i)
+            if (!residue(s, i, limit))
+                return false;
+        s.periods = static_cast<Count>(limit);
+        return limit > 0;
+    }
+
+    // The amounts a trial's base is borrowed with, and whether each lies
+    // strictly inside the binade it is rounded in.
+    struct Borrowed {
+        Real product, costs, mortgage;
+    };
+    Borrowed borrowed(Real base) const
+    {
+        const Real product = base * params_.pointsFraction;
+        const Real costs = product + static_cast<Real>(params_.closingCosts);
+        return {product, costs, base + costs};
+    }
+
+private:
+    static bool inside(Real x) { return x != 0 && std::isfinite(x) && std::fabs(x) != std::ldexp(Real{1}, std::ilogb(x)); }
+    static bool sameBinade(Real a, Real b)
+    {
+        return inside(a) && inside(b) && (a < 0) == (b < 0) && std::ilogb(a) == std::ilogb(b);
+    }
+
+    // Rounds `value` (moving by `slope` a period) to the grid 2^k units;
+    // limits the periods to those where the remainder stays off the ties.
+    bool round(Wide& value, Wide& slope, int k, SignedWide& limit, SignedWide& remainderSlope) const
+    {
+        remainderSlope = 0;
+        if (k <= 0)
+            return true;  // every value is a whole number of units
+        if (k > shift_ + 1)
+            return false;
+        const Wide grid = Wide{1} << k;
+        const SignedWide half = SignedWide{1} << (k - 1);
+        SignedWide r = static_cast<SignedWide>(value & (grid - 1));
+        if (r >= half)
+            r -= static_cast<SignedWide>(grid);
+        SignedWide d = static_cast<SignedWide>(slope & (grid - 1));
+        if (d >= half)
+            d -= static_cast<SignedWide>(grid);
+        if (r == -half)
+            return false;
+        if (d > 0)
+            limit = std::min(limit, (half - 1 - r) / d);
+        else if (d < 0)
+            limit = std::min(limit, (r + half - 1) / -d);
+        value = (value - static_cast<Wide>(r)) & mask_;
+        slope = (slope - static_cast<Wide>(d)) & mask_;
+        remainderSlope = d;
+        return true;
+    }
+
+    bool residue(const Stretch& s, int i, SignedWide& limit) const
+    {
+        const Real base = s.baseOf(i);
+        const Borrowed at = borrowed(base);
+        for (int attempt = 0;; ++attempt) {
+            // The binades at both ends hold for every trial between.
+            const Borrowed end = borrowed(s.baseOf(static_cast<Count>(i + s.period * limit)));
+            if (sameBinade(at.product, end.product) && sameBinade(at.costs, end.costs) &&
+                sameBinade(at.mortgage, end.mortgage))
+                break;
+            if (limit < 2)
+                return false;
+            limit /= 2;
+        }
+        const int e = s.exponent;
+        const auto grid = [&](Real x) { return std::ilogb(x) + shift_ - e; };
+        const std::uint64_t b = s.first[i];
+        const SignedWide delta = s.perPeriod;
+        Wide value = Wide{b} * mantissa_;
+        Wide slope = static_cast<Wide>(delta) * mantissa_;
+        if (negative_) {
+            value = -value;
+            slope = -slope;
+        }
+        value &= mask_;
+        slope &= mask_;
+        SignedWide dProduct, dCosts, dMortgage, dBack;
+        // The closing costs are whole and the bases' last place at most a
+        // quarter: the costs add a multiple of the modulus.
+        if (!round(value, slope, grid(at.product), limit, dProduct) ||
+            !round(value, slope, grid(at.costs), limit, dCosts))
+            return false;
+        const Wide costs = value, costsSlope = slope;
+        value = ((Wide{b & 3} << shift_) + costs) & mask_;
+        slope = ((static_cast<Wide>(delta & 3) << shift_) + costsSlope) & mask_;
+        if (!round(value, slope, grid(at.mortgage), limit, dMortgage))
+            return false;
+        value = (value - costs) & mask_;
+        slope = (slope - costsSlope) & mask_;
+        if (!round(value, slope, shift_, limit, dBack))
+            return false;
+        // The base comes back off by the same amount every period.
+        return dMortgage + dBack == 0;
+    }
+
+    const SearchParams& params_;
+    bool enabled_ = false;
+    bool negative_ = false;
+    std::uint64_t mantissa_ = 0;
+    int shift_ = 0;
+    Wide mask_ = 0;
+};
+
 // A search prices millions of trials. With plain operations it checks a
 // trial's total only where a phase ends, which finds every fault as soon as
 // checking each operation would: a value that is not finite flows into the
@@ -366,6 +527,111 @@ SearchResult search(const SearchParams& params)
         return false;
     };
 
+    const DriftJumps drifts(params, IncludeCosts);
+    // Reads the drifts of the next bases, finds the shortest period they
+    // repeat with that can be vouched for over many trials, and jumps within
+    // the stretch it holds for as jump() does.
+    const auto stretchJump = [&](Real step, auto passed) {
+        constexpr int kWindow = 64;
+        constexpr int kLongestPeriod = kWindow / 2;
+        const Count room = kMaxTrials - trials;
+        if (!(base > 0) || room < 2 * kWindow)
+            return false;
+        const int e = std::ilogb(base);
+        if (e > 61 || e < 16)
+            return false;
+        const Real unit = std::ldexp(Real{1}, e - 63);
+        const Real low = std::ldexp(Real{1}, e) + 2 * unit;
+        const Real high = std::ldexp(Real{1}, e + 1) - 2 * unit;
+        DriftJumps::Stretch stretch;
+        stretch.exponent = e;
+        DriftJumps::SignedWide b[kWindow + 1];
+        const Real pf = params.pointsFraction;
+        const Real closing = static_cast<Real>(params.closingCosts);
+        Real to = base, c = costs, m = mortgage;
+        for (int k = 0;; ++k) {
+            if (!(to >= low && to <= high))
+                return false;
+            b[k] = static_cast<DriftJumps::SignedWide>(static_cast<std::uint64_t>(std::ldexp(to, 63 - e)));
+            if (k < kLongestPeriod)
+                stretch.first[k] = static_cast<std::uint64_t>(b[k]);
+            if (k == kWindow)
+                break;
+            to = Op::add(Op::sub(m, c), step);
+            c = Op::add(Op::mul(to, pf), closing);
+            m = Op::add(to, c);
+        }
+        // The shortest period the window repeats with that holds longest.
+        const Real stepUnits = std::fabs(step) / unit;
+        for (int p = 1; p <= kLongestPeriod; ++p) {
+            const DriftJumps::SignedWide delta = b[p] - b[0];
+            bool periodic = true;
+            for (int k = 1; k + p <= kWindow && periodic; ++k)
+                periodic = b[k + p] - b[k] == delta;
+            if (!periodic)
+                continue;
+            stretch.period = p;
+            stretch.perPeriod = delta;
+            // Bases stay inside their binade, clear of its ends.
+            const Real roomInBinade = step < 0 ? base - low : high - base;
+            const Real periodsInBinade = std::floor(roomInBinade / (stepUnits + 1) / unit / p) - 2;
+            const Real periodsInRoom = static_cast<Real>(room / p - 1);
+            const Real periods = std::fmin(periodsInBinade, periodsInRoom);
+            if (!(periods >= 1))
+                return false;
+            stretch.periods = static_cast<Count>(periods);
+            if (drifts.repeats(stretch))
+                break;
+            stretch.period = 0;
+        }
+        if (stretch.period == 0)
+            return false;
+        const Count length = stretch.trials();
+        Trial first, last;
+        priceTrial<Op, IncludeCosts>(base, params, first);
+        const Real end = stretch.baseOf(length);
+        if (!(end >= low && end <= high))
+            return false;
+        priceTrial<Op, IncludeCosts>(end, params, last);
+        if (!jumps.strict(base, end, step, first, last))
+            return false;
+        Count landed = length;
+        if (passed(last.total)) {
+            Count below = 0;
+            Count above = length;
+            while (above - below > 1) {
+                const Count middle = below + (above - below) / 2;
+                priceTrial<Op, IncludeCosts>(stretch.baseOf(middle), params, last);
+                (passed(last.total) ? above : below) = middle;
+            }
+            landed = above;
+        }
+        evaluate(stretch.baseOf(landed));
+        trials += landed;
+        return true;
+    };
+
+    // Where the bases round between trials: the pattern of their drifts is
+    // read from a few steps of the bases alone, then vouched for as far as
+    // it holds (see DriftJumps).
+    Count driftPause = 0;
+    Count driftNextPause = 1;
+    const auto driftJump = [&](Real step, auto passed) {
+        if (!drifts.enabled() || !jumps.enabled())
+            return false;
+        if (driftPause > 0) {
+            --driftPause;
+            return false;
+        }
+        if (stretchJump(step, passed)) {
+            driftNextPause = 1;
+            return true;
+        }
+        driftPause = driftNextPause;
+        driftNextPause = std::min<Count>(driftNextPause * 2, 1 << 10);
+        return false;
+    };
+
     // Where jumps keep failing (the bases round between trials), the bases
     // are stepped alone, by the same operations as the trials take them,
     // a stretch at a time, and only the stretch's last trial is priced: if
@@ -416,7 +682,7 @@ SearchResult search(const SearchParams& params)
         if (trials == kMaxTrials)
             return finish(SearchEnd::TooManyTrials);
         const auto reached = [&](Real t) { return !(t > available); };
-        if (tryJump(-kStepDown, reached) || stepBases(-kStepDown, reached))
+        if (tryJump(-kStepDown, reached) || driftJump(-kStepDown, reached) || stepBases(-kStepDown, reached))
             continue;
         const Real previous = total;
         evaluate(Op::sub(Op::sub(mortgage, costs), kStepDown));
@@ -435,7 +701,7 @@ SearchResult search(const SearchParams& params)
         if (trials == kMaxTrials)
             return finish(SearchEnd::TooManyTrials);
         const auto reached = [&](Real t) { return !(t < available); };
-        if (tryJump(kStepUp, reached) || stepBases(kStepUp, reached))
+        if (tryJump(kStepUp, reached) || driftJump(kStepUp, reached) || stepBases(kStepUp, reached))
             continue;
         const Real previous = total;
         evaluate(Op::add(Op::sub(mortgage, costs), kStepUp));
