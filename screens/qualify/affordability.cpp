@@ -353,9 +353,15 @@ private:
         SignedWide d = static_cast<SignedWide>(slope & (grid - 1));
         if (d >= half)
             d -= static_cast<SignedWide>(grid);
-        if (r == -half)
-            return false;
-        if (d > 0)
+        if (r == -half) {
+            // A tie in every period (half a grid rounded to one of a finer
+            // grid): it goes to the even neighbour, the same one every
+            // period while a period moves by an even number of grids.
+            if (d != 0 || ((slope >> k) & 1) != 0)
+                return false;
+            if ((((value - static_cast<Wide>(r)) & mask_) >> k) & 1)
+                r = half;
+        } else if (d > 0)
             limit = std::min(limit, (half - 1 - r) / d);
         else if (d < 0)
             limit = std::min(limit, (r + half - 1) / -d);
@@ -614,21 +620,20 @@ SearchResult search(const SearchParams& params)
     // Where the bases round between trials: the pattern of their drifts is
     // read from a few steps of the bases alone, then vouched for as far as
     // it holds (see DriftJumps).
-    Count driftPause = 0;
+    // After a failed attempt, wait for a number of trials (more after each
+    // failure in a row): a window across a binade boundary fails until the
+    // boundary is passed.
+    Count driftResume = 0;
     Count driftNextPause = 1;
     const auto driftJump = [&](Real step, auto passed) {
-        if (!drifts.enabled() || !jumps.enabled())
+        if (!drifts.enabled() || !jumps.enabled() || trials < driftResume)
             return false;
-        if (driftPause > 0) {
-            --driftPause;
-            return false;
-        }
         if (stretchJump(step, passed)) {
             driftNextPause = 1;
             return true;
         }
-        driftPause = driftNextPause;
-        driftNextPause = std::min<Count>(driftNextPause * 2, 1 << 10);
+        driftResume = trials + driftNextPause;
+        driftNextPause = std::min<Count>(driftNextPause * 2, 1 << 12);
         return false;
     };
 
@@ -643,7 +648,7 @@ SearchResult search(const SearchParams& params)
     const auto stepBases = [&](Real step, auto passed) {
         // Only after some failed jumps in a row: a boundary where a jump
         // fails once is crossed by a single step.
-        if (!jumps.enabled() || pricedAhead > 0 || nextPause < 16) {
+        if (!jumps.enabled() || pricedAhead > 0 || nextPause < 16 || (drifts.enabled() && driftNextPause < 256)) {
             if (pricedAhead > 0)
                 --pricedAhead;
             return false;
