@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cfloat>
 #include <cstdint>
 
 #include "loan/fault.h"
@@ -127,8 +128,9 @@ public:
                            std::fabs(insurance);
         // The slope must be positive beyond doubt: far above the rounding of
         // the sum of its parts.
-        enabled_ = financedPercent > 0 && (pointsExact_ || pf > 0) && std::isfinite(parts) && std::isfinite(pf) &&
-                   slope_ > std::ldexp(parts, -40);
+        enabled_ = financedPercent > 0 && std::isfinite(parts) && std::isfinite(pf) && slope_ > std::ldexp(parts, -40);
+        // Rounding bases are vouched for here only for points above 0.
+        stepsExact_ = pointsExact_ || pf > 0;
     }
 
     bool enabled() const { return enabled_; }
@@ -140,7 +142,7 @@ public:
     {
         // All the bases are multiples of the grid of `from`; they are exact
         // while none leaves the 64 bits of that grid.
-        if (from == 0 || !std::isfinite(to))
+        if (!stepsExact_ || from == 0 || !std::isfinite(to))
             return false;
         const int e = std::ilogb(from);
         if (e > 63)
@@ -253,6 +255,7 @@ private:
     bool includeCosts_;
     bool enabled_ = false;
     bool pointsExact_ = true;
+    bool stepsExact_ = true;
     Real pointsGrid_ = 1;
     Real slope_ = 0;
     Real priceParts_ = 0;  // the slope's parts that come through the house price
@@ -291,8 +294,12 @@ public:
     bool enabled() const { return enabled_; }
 
     // The bases of one stretch, as integers in units of their last place.
+    // Rounding to nearest is symmetric: bases below 0 are handled by their
+    // magnitudes (the costs and the step change sign, which the analysis
+    // does not depend on).
     struct Stretch {
         int exponent = 0;         // of the bases' binade
+        bool negative = false;    // the bases' sign
         int period = 0;
         SignedWide perPeriod = 0; // what a period adds to a base
         std::uint64_t first[32];  // the bases of the first period
@@ -300,7 +307,8 @@ public:
         Real baseOf(Count k) const
         {
             const SignedWide b = static_cast<SignedWide>(first[k % period]) + perPeriod * (k / period);
-            return std::ldexp(static_cast<Real>(static_cast<std::uint64_t>(b)), exponent - 63);
+            const Real magnitude = std::ldexp(static_cast<Real>(static_cast<std::uint64_t>(b)), exponent - 63);
+            return negative ? -magnitude : magnitude;
         }
         Count trials() const { return period * (periods + 1); }
     };
@@ -309,12 +317,51 @@ public:
     // periods; lowers `periods` to what can be vouched for.
     bool repeats(Stretch& s) const
     {
+        // Every trial is rounded on the grids of the first; the amounts of
+        // one residue move monotonically, so its two ends vouch for it.
+        const Borrowed at = borrowed(s.baseOf(0));
+        const auto onGrids = [&](Count k) {
+            const Borrowed b = borrowed(s.baseOf(k));
+            return sameBinade(at.product, b.product) && sameBinade(at.costs, b.costs) &&
+                   sameBinade(at.mortgage, b.mortgage);
+        };
         SignedWide limit = s.periods;
         for (int i = 0; i < s.period && limit > 0; ++i)
-            if (!residue(s, i, limit))
+            if (!onGrids(i) || !residue(s, i, at, limit))
                 return false;
+        for (int i = 0; i < s.period && limit > 0; ++i)
+            while (limit > 0 && !onGrids(static_cast<Count>(i + s.period * limit)))
+                limit /= 2;
         s.periods = static_cast<Count>(limit);
         return limit > 0;
+    }
+
+    // Mortgages below the bases' binade: mortgage less costs is the base
+    // within a quarter of its last place and rounds back to it, so every
+    // step adds the step alone, while the mortgages stay below. They move
+    // monotonically with the base where a step moves base plus costs by more
+    // than the costs' roundings, so the two ends vouch for the stretch.
+    bool comesBack(Stretch& s, Real step) const
+    {
+        if (s.period != 1)
+            return false;
+        const Borrowed at = borrowed(s.baseOf(0));
+        if (!inside(at.mortgage) || std::ilogb(at.mortgage) >= s.exponent)
+            return false;
+        const auto unit = [](Real a, Real b) {
+            return std::ldexp(Real{1}, std::ilogb(std::fmax(std::fmax(std::fabs(a), std::fabs(b)), LDBL_MIN)) - 63);
+        };
+        for (SignedWide limit = s.periods; limit > 0; limit /= 2) {
+            const Borrowed end = borrowed(s.baseOf(static_cast<Count>(limit + 1)));
+            if (!sameBinade(at.mortgage, end.mortgage))
+                continue;
+            const Real rounding = unit(at.product, end.product) + unit(at.costs, end.costs);
+            if (!(std::fabs(step * (1 + params_.pointsFraction)) > 4 * rounding))
+                return false;
+            s.periods = static_cast<Count>(limit);
+            return true;
+        }
+        return false;
     }
 
     // The amounts a trial's base is borrowed with, and whether each lies
@@ -371,20 +418,8 @@ private:
         return true;
     }
 
-    bool residue(const Stretch& s, int i, SignedWide& limit) const
+    bool residue(const Stretch& s, int i, const Borrowed& at, SignedWide& limit) const
     {
-        const Real base = s.baseOf(i);
-        const Borrowed at = borrowed(base);
-        for (int attempt = 0;; ++attempt) {
-            // The binades at both ends hold for every trial between.
-            const Borrowed end = borrowed(s.baseOf(static_cast<Count>(i + s.period * limit)));
-            if (sameBinade(at.product, end.product) && sameBinade(at.costs, end.costs) &&
-                sameBinade(at.mortgage, end.mortgage))
-                break;
-            if (limit < 2)
-                return false;
-            limit /= 2;
-        }
         const int e = s.exponent;
         const auto grid = [&](Real x) { return std::ilogb(x) + shift_ - e; };
         const std::uint64_t b = s.first[i];
@@ -534,15 +569,17 @@ SearchResult search(const SearchParams& params)
     };
 
     const DriftJumps drifts(params, IncludeCosts);
+    constexpr int kDriftWindow = 64;
     // Reads the drifts of the next bases, finds the shortest period they
     // repeat with that can be vouched for over many trials, and jumps within
     // the stretch it holds for as jump() does.
     const auto stretchJump = [&](Real step, auto passed) {
-        constexpr int kWindow = 64;
+        constexpr int kWindow = kDriftWindow;
         constexpr int kLongestPeriod = kWindow / 2;
         const Count room = kMaxTrials - trials;
-        if (!(base > 0) || room < 2 * kWindow)
+        if (base == 0 || !std::isfinite(base) || room < 2 * kWindow)
             return false;
+        const bool negative = base < 0;
         const int e = std::ilogb(base);
         if (e > 61 || e < 16)
             return false;
@@ -551,14 +588,16 @@ SearchResult search(const SearchParams& params)
         const Real high = std::ldexp(Real{1}, e + 1) - 2 * unit;
         DriftJumps::Stretch stretch;
         stretch.exponent = e;
+        stretch.negative = negative;
         DriftJumps::SignedWide b[kWindow + 1];
         const Real pf = params.pointsFraction;
         const Real closing = static_cast<Real>(params.closingCosts);
         Real to = base, c = costs, m = mortgage;
         for (int k = 0;; ++k) {
-            if (!(to >= low && to <= high))
+            const Real magnitude = negative ? -to : to;
+            if (!(magnitude >= low && magnitude <= high))
                 return false;
-            b[k] = static_cast<DriftJumps::SignedWide>(static_cast<std::uint64_t>(std::ldexp(to, 63 - e)));
+            b[k] = static_cast<DriftJumps::SignedWide>(static_cast<std::uint64_t>(std::ldexp(magnitude, 63 - e)));
             if (k < kLongestPeriod)
                 stretch.first[k] = static_cast<std::uint64_t>(b[k]);
             if (k == kWindow)
@@ -579,14 +618,15 @@ SearchResult search(const SearchParams& params)
             stretch.period = p;
             stretch.perPeriod = delta;
             // Bases stay inside their binade, clear of its ends.
-            const Real roomInBinade = step < 0 ? base - low : high - base;
+            const bool shrinking = (step < 0) != negative;
+            const Real roomInBinade = shrinking ? std::fabs(base) - low : high - std::fabs(base);
             const Real periodsInBinade = std::floor(roomInBinade / (stepUnits + 1) / unit / p) - 2;
             const Real periodsInRoom = static_cast<Real>(room / p - 1);
             const Real periods = std::fmin(periodsInBinade, periodsInRoom);
             if (!(periods >= 1))
                 return false;
             stretch.periods = static_cast<Count>(periods);
-            if (drifts.repeats(stretch))
+            if (drifts.comesBack(stretch, step) || drifts.repeats(stretch))
                 break;
             stretch.period = 0;
         }
@@ -596,7 +636,7 @@ SearchResult search(const SearchParams& params)
         Trial first, last;
         priceTrial<Op, IncludeCosts>(base, params, first);
         const Real end = stretch.baseOf(length);
-        if (!(end >= low && end <= high))
+        if (!(std::fabs(end) >= low && std::fabs(end) <= high))
             return false;
         priceTrial<Op, IncludeCosts>(end, params, last);
         if (!jumps.strict(base, end, step, first, last))
@@ -628,13 +668,16 @@ SearchResult search(const SearchParams& params)
     const auto driftJump = [&](Real step, auto passed) {
         if (!drifts.enabled() || !jumps.enabled() || trials < driftResume)
             return false;
-        if (stretchJump(step, passed)) {
+        const Count before = trials;
+        const bool jumped = stretchJump(step, passed);
+        // A short stretch costs about as much as stepping it.
+        if (jumped && trials - before >= kDriftWindow) {
             driftNextPause = 1;
             return true;
         }
         driftResume = trials + driftNextPause;
         driftNextPause = std::min<Count>(driftNextPause * 2, 1 << 12);
-        return false;
+        return jumped;
     };
 
     // Where jumps keep failing (the bases round between trials), the bases
