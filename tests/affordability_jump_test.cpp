@@ -116,6 +116,14 @@ TEST(AffordabilityJumps, KnownWorstAndEdgeCasesEqualStepping)
          SearchEnd::Reached, 1000000},
         {"largest, points -50 in the loan", {9999999, 99, 0, 0, 100, 25, "0.01", "-50", 50, 2500, true, 5},
          SearchEnd::Reached, 100000},
+        {"largest, points 2.5 in the loan", {9999999, 99, 0, 0, 100, 25, "0.01", "2.5", 50, 2500, true, 5},
+         SearchEnd::Reached, 1700000},
+        {"largest, points 20 in the loan", {9999999, 99, 0, 0, 100, 25, "0.01", "20", 50, 99999, true, 5},
+         SearchEnd::Reached, 1700000},
+        {"largest, points -86 in the loan", {9999999, 99, 0, 0, 100, 25, "0.01", "-86", 50, 2500, true, 5},
+         SearchEnd::Reached, 1000000},
+        {"tax above the amount: loans below 0", {387644, 1, 2914, 817287, 0, 0, "0.00003", "-100", 18, 62307, true, 39},
+         SearchEnd::Reached, 100000},
         {"trial bound: points -100 in the loan", {9999999, 99, 0, 3000, 0, 0, "50", "-100", 30, 2500, true, 20},
          SearchEnd::TooManyTrials, kMaxTrials},
         {"trial bound, estimated tax", {9999999, 99, 0, 0, 1, 1, "50", "-100", 50, 99999, true, 99},
@@ -151,11 +159,17 @@ TEST(AffordabilityJumps, LargeSearchesPriceFewTrialsSingly)
         {9999999, 99, -99999, 0, 999, 99, ".00001", "2.5", 50, 2500, false, 99},
         {9999999, 99, 0, 3000, 0, 0, "50", "-100", 30, 2500, true, 20},
         {9999999, 99, 0, 0, 100, 25, "0.01", "0", 50, 99999, true, 5},
+        // Points in the loan: the bases drift by a unit of their last place
+        // now and then, in a pattern that repeats.
+        {9999999, 99, 0, 0, 100, 25, "0.01", "2.5", 50, 2500, true, 5},
+        {9999999, 99, 0, 0, 100, 25, "0.01", "20", 50, 99999, true, 5},
+        {9999999, 99, 0, 0, 100, 25, "0.01", "-86", 50, 2500, true, 5},
+        {387644, 1, 2914, 817287, 0, 0, "0.00003", "-100", 18, 62307, true, 39},
     };
     for (const Fields& f : cases) {
         const SearchResult s = AffordabilitySearch(paramsOf(f));
         EXPECT_GT(s.trials(), 100000);
-        EXPECT_LT(s.singleSteps + s.baseSteps, 2000) << "of " << s.trials();
+        EXPECT_LT(s.singleSteps + s.baseSteps, 2000) << "of " << s.trials() << " for points " << f.points;
     }
 }
 
@@ -249,6 +263,80 @@ TEST(AffordabilityJumps, RandomInputsEqualStepping)
                 "10000 trials; %d without costs and points of more than one bit in the loan); %lld trials stepped "
                 "to (priced or by base alone) against %lld stepped\n",
                 compared, stepped, largeStepped, large, otherStepped, fastSingles, literalTrials);
+}
+
+// Random inputs with the points and closing costs in the loan, where the
+// bases round between trials: points of one to three decimals, now and then
+// below 0, incomes up to the largest. Reports how often the search still
+// steps trial by trial or by bases alone.
+TEST(AffordabilityJumps, RandomInputsWithPointsInTheLoanEqualStepping)
+{
+    std::mt19937_64 random(20261213);
+    auto uniform = [&](long long lo, long long hi) { return std::uniform_int_distribution<long long>(lo, hi)(random); };
+    auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    auto logUniform = [&](double lo, double hi) { return std::exp(real(std::log(lo), std::log(hi))); };
+    int compared = 0, stepped = 0, large = 0, largeStepped = 0;
+    long long fastStepped = 0, literalTrials = 0;
+    for (int n = 0; n < 400; ++n) {
+        Fields f{};
+        // One in eight has an income near the largest (a million or more
+        // trials, each stepped by the reference).
+        f.gross = static_cast<Count>(uniform(0, 7) == 0 ? uniform(9000000, 9999999) : logUniform(100, 400000));
+        f.totalRatio = static_cast<Count>(uniform(1, 99));
+        f.debt = static_cast<Count>(uniform(0, 4) == 0 ? -uniform(0, 99999) : uniform(0, 999));
+        if (uniform(0, 2) == 0) {
+            f.annualTax = static_cast<Count>(uniform(1, 999999));
+        } else {
+            f.mills = static_cast<Count>(uniform(1, 999));
+            f.assessment = static_cast<Count>(uniform(1, 99));
+        }
+        char rate[32], points[32];
+        std::snprintf(rate, sizeof rate, "%.5f", logUniform(0.00001, 50));
+        switch (uniform(0, 4)) {
+        case 0: std::snprintf(points, sizeof points, "%.1f", real(0, 20)); break;
+        case 1: std::snprintf(points, sizeof points, "%.2f", real(0, 9.99)); break;
+        case 2: std::snprintf(points, sizeof points, ".%03d", static_cast<int>(uniform(1, 999))); break;
+        case 3: std::snprintf(points, sizeof points, "%d", static_cast<int>(uniform(0, 20))); break;
+        default: std::snprintf(points, sizeof points, "%.1f", -real(0.1, 99.9));
+        }
+        f.rate = rate;
+        f.points = points;
+        f.years = static_cast<Count>(uniform(1, 50));
+        f.closingCosts = static_cast<Count>(uniform(0, 99999));
+        f.include = true;
+        f.downpayment = static_cast<Count>(uniform(-9, 99));
+        const SearchParams p = paramsOf(f);
+        if (p.available < 0)
+            continue;
+        SCOPED_TRACE(testing::Message() << "input " << n << ": gross " << f.gross << " ratio " << f.totalRatio
+                                        << " debt " << f.debt << " tax " << f.annualTax << " mills " << f.mills
+                                        << " assessment " << f.assessment << " rate " << f.rate << " points "
+                                        << f.points << " years " << f.years << " costs " << f.closingCosts
+                                        << " down " << f.downpayment);
+        const Outcome fast = fastRun(p);
+        const Outcome literal = literalRun(p);
+        expectSame(fast, literal);
+        if (HasFatalFailure())
+            return;
+        ++compared;
+        if (!literal.result)
+            continue;
+        const Count trials = literal.result->trials();
+        const Count steppedHere = fast.result->singleSteps + fast.result->baseSteps;
+        literalTrials += trials;
+        fastStepped += steppedHere;
+        stepped += steppedHere > 1000;
+        if (trials > 100000) {
+            ++large;
+            largeStepped += steppedHere > 1000;
+        }
+    }
+    EXPECT_GE(compared, 300);
+    EXPECT_GE(large, 20);
+    EXPECT_LT(fastStepped * 4, literalTrials);
+    std::printf("[ info ] %d inputs with points in the loan compared; %d of them stepped over 1000 trials singly or "
+                "by bases alone (%d of the %d with over 100000 trials); %lld trials stepped to against %lld\n",
+                compared, stepped, largeStepped, large, fastStepped, literalTrials);
 }
 
 }  // namespace

@@ -338,28 +338,38 @@ public:
 
     // Mortgages below the bases' binade: mortgage less costs is the base
     // within a quarter of its last place and rounds back to it, so every
-    // step adds the step alone, while the mortgages stay below. They move
-    // monotonically with the base where a step moves base plus costs by more
-    // than the costs' roundings, so the two ends vouch for the stretch.
-    bool comesBack(Stretch& s, Real step) const
+    // step adds the step alone (in the binade too, see below). Base plus costs is within the costs'
+    // roundings of base x (1 + points) + closing costs, which moves
+    // monotonically with the base: the two ends bound every trial between.
+    bool comesBack(Stretch& s) const
     {
         if (s.period != 1)
             return false;
-        const Borrowed at = borrowed(s.baseOf(0));
-        if (!inside(at.mortgage) || std::ilogb(at.mortgage) >= s.exponent)
-            return false;
         const auto unit = [](Real a, Real b) {
-            return std::ldexp(Real{1}, std::ilogb(std::fmax(std::fmax(std::fabs(a), std::fabs(b)), LDBL_MIN)) - 63);
+            return std::ldexp(Real{1}, std::ilogb(std::fmax(std::fmax(std::fabs(a), std::fabs(b)), LDBL_MIN)) - 62);
         };
+        const Real onePlus = 1 + params_.pointsFraction;
+        const Real closing = static_cast<Real>(params_.closingCosts);
+        const Real first = s.baseOf(0);
+        const Borrowed at = borrowed(first);
+        const Real from = first * onePlus + closing;
+        // Mortgages in the bases' binade: mortgage less costs is the base
+        // within half a unit of its last place; a tie goes to the even
+        // neighbour, the base itself when its last digit is even, and it
+        // stays even when the step is an even number of units.
+        const bool even = s.first[0] % 2 == 0 && s.perPeriod % 2 == 0;
         for (SignedWide limit = s.periods; limit > 0; limit /= 2) {
-            const Borrowed end = borrowed(s.baseOf(static_cast<Count>(limit + 1)));
-            if (!sameBinade(at.mortgage, end.mortgage))
-                continue;
-            const Real rounding = unit(at.product, end.product) + unit(at.costs, end.costs);
-            if (!(std::fabs(step * (1 + params_.pointsFraction)) > 4 * rounding))
-                return false;
-            s.periods = static_cast<Count>(limit);
-            return true;
+            const Real last = s.baseOf(static_cast<Count>(limit + 1));
+            const Borrowed end = borrowed(last);
+            const Real to = last * onePlus + closing;
+            const Real slack = unit(at.product, end.product) + unit(at.costs, end.costs) + unit(from, to) +
+                               std::ldexp(std::fmax(std::fabs(first), std::fabs(last)), -60);
+            const Real low = std::fmin(from, to) - slack;
+            const Real high = std::fmax(from, to) + slack;
+            if (sameBinade(low, high) && (std::ilogb(high) < s.exponent || (std::ilogb(high) == s.exponent && even))) {
+                s.periods = static_cast<Count>(limit);
+                return true;
+            }
         }
         return false;
     }
@@ -552,6 +562,7 @@ SearchResult search(const SearchParams& params)
     // the attempts then cost next to nothing.
     Count pause = 0;
     Count nextPause = 1;
+    constexpr Count kShortJump = 64;
     const auto tryJump = [&](Real step, auto passed) {
         if (!jumps.enabled())
             return false;
@@ -559,13 +570,18 @@ SearchResult search(const SearchParams& params)
             --pause;
             return false;
         }
-        if (jump(step, passed)) {
+        const Count before = trials;
+        const bool jumped = jump(step, passed);
+        // Short jumps (where certainty keeps running out after a few
+        // trials) cost more than the steps they save: back off as after a
+        // failure.
+        if (jumped && trials - before >= kShortJump) {
             nextPause = 1;
             return true;
         }
         pause = nextPause;
         nextPause = std::min<Count>(nextPause * 2, 1 << 10);
-        return false;
+        return jumped;
     };
 
     const DriftJumps drifts(params, IncludeCosts);
@@ -626,7 +642,7 @@ SearchResult search(const SearchParams& params)
             if (!(periods >= 1))
                 return false;
             stretch.periods = static_cast<Count>(periods);
-            if (drifts.comesBack(stretch, step) || drifts.repeats(stretch))
+            if (drifts.comesBack(stretch) || drifts.repeats(stretch))
                 break;
             stretch.period = 0;
         }
@@ -671,7 +687,7 @@ SearchResult search(const SearchParams& params)
         const Count before = trials;
         const bool jumped = stretchJump(step, passed);
         // A short stretch costs about as much as stepping it.
-        if (jumped && trials - before >= kDriftWindow) {
+        if (jumped && trials - before >= kShortJump) {
             driftNextPause = 1;
             return true;
         }
@@ -704,7 +720,13 @@ SearchResult search(const SearchParams& params)
         const Real closing = static_cast<Real>(params.closingCosts);
         Real to = base, c = costs, m = mortgage;
         for (Count j = 0; j < length; ++j) {
-            to = Op::add(Op::sub(m, c), step);
+            // Mortgage less costs nearly always gives the base back; the
+            // next base then need not wait for it, and the steps overlap.
+            const Real back = Op::sub(m, c);
+            if (back == to) [[likely]]
+                to = Op::add(to, step);
+            else
+                to = Op::add(back, step);
             c = IncludeCosts ? Op::add(Op::mul(to, pf), closing) : Real{0};
             m = Op::add(to, c);
         }
