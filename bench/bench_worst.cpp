@@ -33,7 +33,7 @@ const WorstCase kWorstCases[] = {
      "due at closing"},
     // With points in the loan the bases can round from step to step: while
     // the mortgage lies a binade above the base (the more points, the longer)
-    // the search steps every base, pricing only a stretch's last trial.
+    // they drift by a unit of their last place in a repeating pattern.
     {"BM_QualifyWorstCase/LargestPointsIncluded",
      "qualify",
      {{"MG", "9999999"}, {"MID", "0"}, {"MDR", "99"}, {"TDR", "99"}, {"Rate", "0.01"}, {"termyy", "50"},
@@ -43,6 +43,13 @@ const WorstCase kWorstCases[] = {
      "qualify",
      {{"MG", "9999999"}, {"MID", "0"}, {"MDR", "99"}, {"TDR", "99"}, {"Rate", "0.01"}, {"termyy", "50"},
       {"Pts", "20"}, {"CCE", "99999"}, {"CCI", "y"}},
+     "due at closing"},
+    // Points of three decimals: the product's roundings wander from step to
+    // step, and long stretches are stepped by their bases alone.
+    {"BM_QualifyWorstCase/LargestOddPointsIncluded",
+     "qualify",
+     {{"MG", "9999999"}, {"MID", "0"}, {"MDR", "99"}, {"TDR", "99"}, {"Rate", "0.01"}, {"termyy", "50"},
+      {"Pts", ".858"}, {"CCI", "y"}},
      "due at closing"},
     // The affordability search's trial bound (4,000,000 trials): the monthly
     // cost rises by a sliver per step (points -100 with costs included).

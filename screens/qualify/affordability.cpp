@@ -515,6 +515,7 @@ SearchResult search(const SearchParams& params)
     // while the target is not passed, then halving back to the first trial
     // that passes it. Leaves the state on the trial landed on; false when not
     // even one step is certain.
+    Count jumpStart = 1;
     const auto jump = [&](Real step, auto passed) {
         const Real from = Op::sub(mortgage, costs);
         if (from != base)
@@ -523,7 +524,7 @@ SearchResult search(const SearchParams& params)
         priceTrial<Op, IncludeCosts>(from, params, first);
         const Count room = kMaxTrials - trials;
         Count done = 0;
-        Count length = 1;
+        Count length = jumpStart;
         Count landed = 0;
         for (;;) {
             const Count tried = std::min(length, room);
@@ -550,6 +551,9 @@ SearchResult search(const SearchParams& params)
         }
         if (landed == 0)
             landed = done;
+        // The next jump starts near this one's length: certainty tends to
+        // run out at a like distance.
+        jumpStart = std::max<Count>(1, landed / 2);
         if (landed == 0)
             return false;
         evaluate(from + step * static_cast<Real>(landed));
