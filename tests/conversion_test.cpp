@@ -144,7 +144,7 @@ TEST(StringToReal, IgnoresTheProcessLocale)
 {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_SKIP() << "de_DE.UTF-8 is not generated (scripts/install-deps.sh test does it)";
+        FAIL() << "de_DE.UTF-8 is not compiled: run through ctest, which compiles it (LOCPATH)";
     const auto us = RegionalSettings::unitedStates();
     const auto value = StringToReal("1.5", us);
     const auto integer = StringToInteger("1500");

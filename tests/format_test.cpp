@@ -89,6 +89,14 @@ TEST(CurrencyText, FollowsNonUnitedStatesSettings)
 
     RegionalSettings none;  // the defaults: no symbol, comma and point
     EXPECT_EQ(CurrencyText(-180000.0L, none), "(180,000.00)");
+
+    // Separators of two bytes each and a symbol of two letters and a point.
+    const RegionalSettings twoByte{"\u060B", 3, 8, "\u066C", "\u066B"};
+    EXPECT_EQ(CurrencyText(-1234567.891L, twoByte), "-1\u066C234\u066C567\u066B89 \u060B");
+    EXPECT_EQ(FixedText(8.37L, 6, 3, twoByte), "8\u066B370");
+    const RegionalSettings danish{"kr.", 2, 12, ".", ","};
+    EXPECT_EQ(CurrencyText(180000.0L, danish), "kr. 180.000,00");
+    EXPECT_EQ(CurrencyText(-137700.0L, danish), "kr. -137.700,00");
 }
 
 struct FixedCase {
@@ -146,7 +154,7 @@ TEST(Formats, IgnoreTheProcessLocale)
 {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_SKIP() << "de_DE.UTF-8 is not generated (scripts/install-deps.sh test does it)";
+        FAIL() << "de_DE.UTF-8 is not compiled: run through ctest, which compiles it (LOCPATH)";
     const std::string currency = CurrencyText(1234.5L, kUs);
     const std::string fixed = FixedText(8.37L, 6, 3, kUs);
     std::setlocale(LC_ALL, saved.c_str());

@@ -10,13 +10,6 @@
 namespace qm::presumm {
 namespace {
 
-struct Case {
-    const char* name;
-    Overrides in;
-    std::vector<Write> out;
-    std::optional<FinalEvent> msg;
-};
-
 const std::vector<Write> kDefaults = {
     {"MthPay", "$768.91"},    {"NmthPay", "$818.91"}, {"IntNoPay", "$176,808.85"}, {"IntWthPay", "$132,300.86"},
     {"IntSaved", "$44,508.00"}, {"TimeSaved", "76"},  {"NewTerm", "284"},          {"NewCcyy", "2019"},
@@ -41,7 +34,7 @@ const FinalEvent kInput = FinalEvent::warning(kInputError);
 
 // Loan of 100000 at 8.5 percent over 30 years from June 1995 unless overridden;
 // figures worked out from the amortization rules with US settings.
-const Case kCases[] = {
+const ScreenCase kCases[] = {
     {"defaults", {}, kDefaults, std::nullopt},
     {"December of the year before", {{"LnStMm", "5"}},
      with(with(kDefaults, "NewCcyy", "2018"), "NewMm", "December,"), std::nullopt},
@@ -57,24 +50,8 @@ const Case kCases[] = {
      {{"MthPay", "$0.00"}, {"NmthPay", "$0.00"}}, FinalEvent::warning(kLoanTooSmall)},
     {"rate so small that 1 + i is 1", {{"AnnRte", "1e-17"}}, {}, FinalEvent::arithmetic(FaultKind::DivisionByZero)},
 
-    {"rate above 50", {{"AnnRte", "50.0000000001"}}, {}, warning("Interest Rate limit is 50 percent")},
-    {"term 51", {{"Trm", "51"}}, {}, warning("Term limit is 50 years")},
     {"huge term does not wrap", {{"Trm", "1073741824"}}, {}, warning("Term limit is 50 years")},
-    {"year 1949", {{"LnStCcyy", "1949"}}, {}, warning("Loan start year assumed greater than 1950")},
-    {"loan above the limit", {{"LnBal", "99999999.01"}}, {}, warning("Loan Amount limit is $99,999,999")},
-    {"loan 0", {{"LnBal", "0"}}, {}, warning("Loan Amount must be greater than zero")},
-    {"loan -1", {{"LnBal", "-1"}}, {}, warning("Loan Amount must be greater than zero")},
-    {"rate 0", {{"AnnRte", "0"}}, {}, warning("Interest Rate must be greater than zero")},
-    {"term 0", {{"Trm", "0"}}, {}, warning("Term must be greater than zero")},
-    {"month 0", {{"LnStMm", "0"}}, {}, warning("Loan start month must be 1 to 12")},
-    {"month 13", {{"LnStMm", "13"}}, {}, warning("Loan start month must be 1 to 12")},
-    {"prepayment number 0", {{"PreNbr", "0"}}, {}, warning("Prepayment start number must be greater than 0")},
-    {"prepayment number -3", {{"PreNbr", "-3"}}, {}, warning("Prepayment start number must be greater than 0")},
-    {"prepayment number beyond the term", {{"PreNbr", "361"}}, {},
-     warning("Prepayment start number exceeds Term (in months)")},
     {"prepayment above the loan", {{"PreAmt", "100000.01"}}, {}, warning("Prepayment amount exceeds Loan amount")},
-    {"checks run in order", {{"LnBal", "0"}, {"AnnRte", "0"}, {"Trm", "0"}}, {},
-     warning("Loan Amount must be greater than zero")},
     {"decimal term", {{"Trm", "1.5"}}, {}, kInput},
     {"letters in the loan", {{"LnBal", "abc"}}, {}, kInput},
     {"conversion before checks", {{"LnBal", "0"}, {"PreNbr", "1.5"}}, {}, kInput},
@@ -83,12 +60,7 @@ const Case kCases[] = {
 
 TEST(PrepaySummaryCalculation, WritesAndMessages)
 {
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.name);
-        const Outcome got = PrepaySummaryCalculation(textsWith(kFields, c.in), RegionalSettings::unitedStates());
-        EXPECT_EQ(got.writes, c.out);
-        EXPECT_EQ(got.message, c.msg);
-    }
+    expectCases(kScreen, kCases);
 }
 
 // Cases where only some texts are known independently (from the worked

@@ -12,19 +12,12 @@
 namespace qm::pretarg {
 namespace {
 
-struct Case {
-    const char* name;
-    Overrides in;
-    std::vector<Write> out;
-    std::optional<FinalEvent> msg;
-};
-
 const FinalEvent kInput = FinalEvent::warning(kInputError);
 
 // Loan of 100000 at 8.5 percent over 30 years from June 1995, target January
 // 2019, prepaying from payment 1, unless overridden. Figures from the worked
 // examples of the required-prepayment search, US settings.
-const Case kCases[] = {
+const ScreenCase kCases[] = {
     {"defaults: the first run of 50 meets the target",
      {},
      {{"MthPay", "$768.91"}, {"IntNoPay", "$176,808.85"}, {"NmthPay", "$818.91"}, {"IntWthPay", "$132,300.86"},
@@ -58,24 +51,11 @@ const Case kCases[] = {
 
     {"target at the term end", {{"Targmm", "5"}, {"Targccyy", "2025"}}, {},
      warning("Target date equal to or greater than Term ending date")},
-    {"rate above 50", {{"AnnRte", "50.01"}}, {}, warning("Interest Rate limit is 50 percent")},
-    {"loan above the limit", {{"LnBal", "100000000"}}, {}, warning("Loan Amount limit is $99,999,999")},
-    {"loan negative", {{"LnBal", "-100000"}}, {}, warning("Loan Amount must be greater than zero")},
-    {"loan 0", {{"LnBal", "0"}}, {}, warning("Loan Amount must be greater than zero")},
-    {"rate 0", {{"AnnRte", "0"}}, {}, warning("Interest Rate must be greater than zero")},
-    {"term 0", {{"Trm", "0"}}, {}, warning("Term must be greater than zero")},
-    {"term 51", {{"Trm", "51"}}, {}, warning("Term limit is 50 years")},
-    {"start month 13", {{"LnStMm", "13"}}, {}, warning("Loan start month must be 1 to 12")},
     {"start year 1950 passes, then the term has ended", {{"LnStCcyy", "1950"}}, {},
      warning("Target date equal to or greater than Term ending date")},
-    {"start year 1949", {{"LnStCcyy", "1949"}}, {}, warning("Loan start year assumed greater than 1950")},
     {"target month 0", {{"Targmm", "0"}}, {}, warning("Target month must be 1 to 12")},
     {"target month 13", {{"Targmm", "13"}}, {}, warning("Target month must be 1 to 12")},
     {"target year 1989", {{"Targccyy", "1989"}}, {}, warning("Target year assumed greater than 1990")},
-    {"prepayment number 0", {{"PreNbr", "0"}}, {}, warning("Prepayment start number must be greater than 0")},
-    {"prepayment number -1", {{"PreNbr", "-1"}}, {}, warning("Prepayment start number must be greater than 0")},
-    {"prepayment number beyond the term", {{"PreNbr", "361"}}, {},
-     warning("Prepayment start number exceeds Term (in months)")},
     {"letters in the loan", {{"LnBal", "abc"}}, {}, kInput},
     {"empty term", {{"Trm", ""}}, {}, kInput},
     {"decimal prepayment number", {{"PreNbr", "1.5"}}, {}, kInput},
@@ -83,12 +63,7 @@ const Case kCases[] = {
 
 TEST(PrepayTargetCalculation, WritesAndMessages)
 {
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.name);
-        const Outcome got = PrepayTargetCalculation(textsWith(kFields, c.in), RegionalSettings::unitedStates());
-        EXPECT_EQ(got.writes, c.out);
-        EXPECT_EQ(got.message, c.msg);
-    }
+    expectCases(kScreen, kCases);
 }
 
 TEST(PrepayTargetCalculation, MonthIndexesFrom99999OnAreSearchedLikeAnyOther)

@@ -13,13 +13,6 @@
 namespace qm::qualify {
 namespace {
 
-struct Case {
-    const char* name;
-    Overrides in;
-    std::vector<Write> out;
-    std::optional<FinalEvent> msg;
-};
-
 const RegionalSettings kUs = RegionalSettings::unitedStates();
 
 Outcome run(const Overrides& in) { return QualifyCalculation(textsWith(kFields, in), kUs); }
@@ -93,7 +86,7 @@ const FinalEvent kNoFitMsg = FinalEvent::warning(
 // mt, mip, hp, dpo and ma for AT 3000, the MIP for DP 0, 19 and 20) and take
 // the rest from an independent model of the same rules in x87 extended
 // arithmetic (Python and numpy's long double). All with US settings.
-const Case kComputed[] = {
+const ScreenCase kComputed[] = {
     {"defaults", {}, kDefaults, std::nullopt},
     {"costs included in the loan",
      {{"CCI", "y"}},
@@ -179,16 +172,11 @@ const Case kComputed[] = {
 
 TEST(QualifyCalculation, WritesAndMessages)
 {
-    for (const auto& c : kComputed) {
-        SCOPED_TRACE(c.name);
-        const Outcome got = run(c.in);
-        EXPECT_EQ(got.writes, c.out);
-        EXPECT_EQ(got.message, c.msg);
-    }
+    expectCases(kScreen, kComputed);
 }
 
 // Conversions and checks write nothing; the first problem in the fixed order wins.
-const Case kRefused[] = {
+const ScreenCase kRefused[] = {
     {"decimal income", {{"MG", "4000.5"}}, {}, kInput},
     {"empty income", {{"MG", ""}}, {}, kInput},
     {"percent sign in a ratio", {{"MDR", "33%"}}, {}, kInput},
@@ -224,12 +212,7 @@ const Case kRefused[] = {
 
 TEST(QualifyCalculation, RefusedInputsWriteNothing)
 {
-    for (const auto& c : kRefused) {
-        SCOPED_TRACE(c.name);
-        const Outcome got = run(c.in);
-        EXPECT_EQ(got.writes, c.out);
-        EXPECT_EQ(got.message, c.msg);
-    }
+    expectCases(kScreen, kRefused);
 }
 
 TEST(QualifyCalculation, HelpNoteAsTheScreenShowsIt)
@@ -244,7 +227,7 @@ TEST(QualifyCalculation, HelpNoteAsTheScreenShowsIt)
 
 // The search where the monthly cost does not rise with the loan: it stops with
 // a warning after the limits and the indicator.
-const Case kNoFitCases[] = {
+const ScreenCase kNoFitCases[] = {
     {"negative millage: cost falls while stepping up",
      {{"Mills", "-99"}, {"AF", "99"}},
      indicated(limits("$1,320.00", "$1,520.00", "$1,320.00"), false), kNoFitMsg},
@@ -262,12 +245,7 @@ const Case kNoFitCases[] = {
 
 TEST(QualifyCalculation, NoFittingAmount)
 {
-    for (const auto& c : kNoFitCases) {
-        SCOPED_TRACE(c.name);
-        const Outcome got = run(c.in);
-        EXPECT_EQ(got.writes, c.out);
-        EXPECT_EQ(got.message, c.msg);
-    }
+    expectCases(kScreen, kNoFitCases);
 }
 
 // ---- the search itself ----------------------------------------------------

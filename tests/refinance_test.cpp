@@ -10,13 +10,6 @@
 namespace qm::refinance {
 namespace {
 
-struct Case {
-    const char* name;
-    Overrides in;
-    std::vector<Write> out;
-    std::optional<FinalEvent> msg;
-};
-
 // The labels in the order a complete Calculate writes them, in the three
 // groups that the limit checks and the payoff check separate.
 struct Costs {
@@ -86,7 +79,7 @@ const Costs kDefaultCosts = {"included in loan", "$4,300.00", "$127,500.00", "$1
 const Payment kDefaultPayment = {"$826.97", "$225.00", "$1,051.97"};
 const Cash kNoCashout = {"no cashout", "$0.00", "$0.00", "17"};
 
-const Case kComputed[] = {
+const ScreenCase kComputed[] = {
     {"defaults", {}, all(kDefaultCosts, kDefaultPayment, kNoCashout), std::nullopt},
     {"both answers n",
      {{"coli", "n"}, {"ccind", "n"}},
@@ -158,16 +151,11 @@ const Case kComputed[] = {
 
 TEST(RefinanceCalculation, WritesAndMessages)
 {
-    for (const auto& c : kComputed) {
-        SCOPED_TRACE(c.name);
-        const Outcome got = RefinanceCalculation(textsWith(kFields, c.in), RegionalSettings::unitedStates());
-        EXPECT_EQ(got.writes, c.out);
-        EXPECT_EQ(got.message, c.msg);
-    }
+    expectCases(kScreen, kComputed);
 }
 
 // Conversions, value checks and the two answers write nothing.
-const Case kRefused[] = {
+const ScreenCase kRefused[] = {
     {"decimal payoff", {{"cmb", "120000.5"}}, {}, kInput},
     {"decimal percentages are accepted", {{"coper", "7.5"}},
      upToLimitChecks({"included in loan", "$4,300.00", "$12,750.00", "$136,000.00", "$1,304.00", "$124,300.00"}),
@@ -197,12 +185,7 @@ const Case kRefused[] = {
 
 TEST(RefinanceCalculation, RefusedInputs)
 {
-    for (const auto& c : kRefused) {
-        SCOPED_TRACE(c.name);
-        const Outcome got = RefinanceCalculation(textsWith(kFields, c.in), RegionalSettings::unitedStates());
-        EXPECT_EQ(got.writes, c.out);
-        EXPECT_EQ(got.message, c.msg);
-    }
+    expectCases(kScreen, kRefused);
 }
 
 TEST(RefinanceCalculation, HelpNoteAsTheScreenShowsIt)

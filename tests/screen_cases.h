@@ -1,5 +1,6 @@
 // Shared by the screen calculation tests: field texts from overrides of the
-// defaults, and outcomes compared as a whole (the order is part of it).
+// defaults, one case type, and one runner that compares each outcome as a
+// whole (the order of the writes is part of it).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -36,5 +37,31 @@ inline void PrintTo(const FinalEvent& e, std::ostream* os)
 
 inline FinalEvent warning(const char* text) { return FinalEvent::warning(text); }
 inline FinalEvent fault(FaultKind kind) { return FinalEvent::arithmetic(kind); }
+
+// One row of a screen table: the fields that differ from the defaults, every
+// write in order, and the final message if any.
+struct ScreenCase {
+    const char* name;
+    Overrides in;
+    std::vector<Write> out;
+    std::optional<FinalEvent> msg;
+};
+
+inline Outcome runScreen(const ScreenDef& screen, const Overrides& in,
+                         const RegionalSettings& settings = RegionalSettings::unitedStates())
+{
+    return screen.calculate(textsWith(screen.fields, in), settings);
+}
+
+inline void expectCases(const ScreenDef& screen, std::span<const ScreenCase> cases,
+                        const RegionalSettings& settings = RegionalSettings::unitedStates())
+{
+    for (const ScreenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome got = runScreen(screen, c.in, settings);
+        EXPECT_EQ(got.writes, c.out);
+        EXPECT_EQ(got.message, c.msg);
+    }
+}
 
 }  // namespace qm

@@ -2,24 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "screen_cases.h"
 #include "screens/selling/selling.h"
 
 namespace qm::selling {
 namespace {
-
-using Fields = std::vector<std::pair<const char*, const char*>>;
-
-struct SellingCase {
-    const char* name;
-    Fields in;  // overrides of the default texts
-    std::vector<Write> out;
-    std::optional<FinalEvent> msg;
-};
 
 const std::vector<Write> kDefaults = {
     {"oesp", "$180,000.00"}, {"comm", "$12,600.00"}, {"poc", "$126,100.00"}, {"net", "$41,300.00"}};
@@ -27,7 +17,7 @@ const FinalEvent kPriceCheck = FinalEvent::warning("Estimated Selling Price must
 const FinalEvent kInput = FinalEvent::warning(kInputError);
 
 // Expected texts worked out by hand from the Selling rules with US settings.
-const SellingCase kCases[] = {
+const ScreenCase kCases[] = {
     {"defaults", {}, kDefaults, std::nullopt},
     {"price zero", {{"esp", "0"}}, {}, kPriceCheck},
     {"price negative", {{"esp", "-5"}}, {}, kPriceCheck},
@@ -51,28 +41,47 @@ const SellingCase kCases[] = {
      std::nullopt},
     {"commission overflows after the price", {{"rec", "1e4931"}}, {{"oesp", "$180,000.00"}},
      FinalEvent::arithmetic(FaultKind::Overflow)},
+    {"every field its own value: each payoff and cost counts once",
+     {{"esp", "250000"}, {"rec", "6.5"}, {"fsbo", "1500"}, {"lf", "800"}, {"rqfs", "1000"}, {"cmb", "150000"},
+      {"omhe", "7000"}},  // comm 250000 x 6.5% = 16250; poc 800+1500+150000+7000+1000 = 160300
+     {{"oesp", "$250,000.00"}, {"comm", "$16,250.00"}, {"poc", "$160,300.00"}, {"net", "$73,450.00"}},
+     std::nullopt},
+    {"required for sale alone",
+     {{"rqfs", "1000"}},
+     {{"oesp", "$180,000.00"}, {"comm", "$12,600.00"}, {"poc", "$127,100.00"}, {"net", "$40,300.00"}},
+     std::nullopt},
+    {"price of one dollar passes",
+     {{"esp", "1"}},
+     {{"oesp", "$1.00"}, {"comm", "$0.07"}, {"poc", "$126,100.00"}, {"net", "($126,099.07)"}},
+     std::nullopt},
     {"huge net in scientific form",
      {{"rec", "-1e20"}},
      {{"oesp", "$180,000.00"}, {"comm", "-1.8E23"}, {"poc", "$126,100.00"}, {"net", "1.8E23"}},
      std::nullopt},
 };
 
-FieldTexts textsWith(const Fields& overrides)
-{
-    FieldTexts texts = defaultTexts(kFields);
-    for (const auto& [name, text] : overrides)
-        texts.at(static_cast<std::size_t>(fieldIndex(kFields, name))) = text;
-    return texts;
-}
+TEST(SellingCalculation, WritesAndMessages) { expectCases(kScreen, kCases); }
 
-TEST(SellingCalculation, WritesAndMessages)
+// Settings from the monetary fields of real locales (nl_NL and da_DK put a
+// blank between symbol and minus sign: sep_by_space 2).
+TEST(SellingCalculation, WritesWithTheSettingsOfRealLocales)
 {
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.name);
-        const Outcome got = SellingCalculation(textsWith(c.in), RegionalSettings::unitedStates());
-        EXPECT_EQ(got.writes, c.out);
-        EXPECT_EQ(got.message, c.msg);
-    }
+    const RegionalSettings dutch = regionalSettingsFrom({"\u20AC", ".", ",", 1, 1, 1, 2, 4});
+    const RegionalSettings danish = regionalSettingsFrom({"kr.", ".", ",", 1, 2, 1, 2, 4});
+    const ScreenCase dutchRows[] = {
+        {"nl_NL: a loss", {{"cmb", "300000"}, {"rec", "7,0"}},
+         {{"oesp", "\u20AC 180.000,00"}, {"comm", "\u20AC 12.600,00"}, {"poc", "\u20AC 305.100,00"},
+          {"net", "\u20AC -137.700,00"}},
+         std::nullopt},
+    };
+    const ScreenCase danishRows[] = {
+        {"da_DK: a loss", {{"cmb", "300000"}, {"rec", "7,5"}},
+         {{"oesp", "kr. 180.000,00"}, {"comm", "kr. 13.500,00"}, {"poc", "kr. 305.100,00"},
+          {"net", "kr. -138.600,00"}},
+         std::nullopt},
+    };
+    expectCases(kScreen, dutchRows, dutch);
+    expectCases(kScreen, danishRows, danish);
 }
 
 TEST(SellingCalculation, FollowsTheRegionalSettingsNotTheProcessLocale)
@@ -86,17 +95,16 @@ TEST(SellingCalculation, FollowsTheRegionalSettingsNotTheProcessLocale)
 
     const std::string saved = std::setlocale(LC_ALL, nullptr);
     const bool switched = std::setlocale(LC_ALL, "en_US.UTF-8") != nullptr;
-    const Outcome got = SellingCalculation(textsWith({{"rec", "7,5"}}), german);
+    const Outcome got = runScreen(kScreen, {{"rec", "7,5"}}, german);
     std::setlocale(LC_ALL, saved.c_str());
-    if (!switched)
-        GTEST_SKIP() << "en_US.UTF-8 is not generated";
+    ASSERT_TRUE(switched) << "en_US.UTF-8 is not compiled: run through ctest, which compiles it (LOCPATH)";
 
     const std::vector<Write> expected = {
         {"oesp", "180.000,00 \u20AC"}, {"comm", "13.500,00 \u20AC"}, {"poc", "126.100,00 \u20AC"}, {"net", "40.400,00 \u20AC"}};
     EXPECT_EQ(got.writes, expected);
     EXPECT_FALSE(got.message);
     // The point is no separator under these settings.
-    EXPECT_EQ(SellingCalculation(textsWith({{"rec", "7.5"}}), german).message, kInput);
+    EXPECT_EQ(runScreen(kScreen, {{"rec", "7.5"}}, german).message, kInput);
 }
 
 }  // namespace

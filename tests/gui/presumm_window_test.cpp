@@ -16,11 +16,10 @@
 
 using qm::test::boxesDuring;
 using qm::test::SeenBox;
+using qm::test::Edits;
 using qm::test::typeInto;
 
 namespace {
-
-using Edits = QList<QPair<QString, QString>>;
 
 qm::Outcome calculationFor(const qm::TCalcForm& form)
 {
@@ -31,53 +30,17 @@ QRect inClient(const qm::TCalcForm& form, const QWidget* w) { return qm::test::i
 
 }  // namespace
 
-class PreSummWindowTest : public QObject {
+class PreSummWindowTest : public QObject, qm::test::ScreenFixture<qm::TPreSummForm> {
     Q_OBJECT
 
-    std::unique_ptr<qm::TPreSummForm> form;
-
-    std::vector<SeenBox> calculate() { return boxesDuring([&] { form->CalculateButton->click(); }); }
-
-    void type(const Edits& edits)
-    {
-        for (const auto& [field, text] : edits)
-            typeInto(*form, field.toLatin1().constData(), text);
-    }
-
 private slots:
-    void initTestCase()
-    {
-        qm::prepareApplication(*qApp);
-        qm::setAppRegionalSettings(qm::RegionalSettings::unitedStates());
-    }
-
-    void init()
-    {
-        form = std::make_unique<qm::TPreSummForm>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-
-    void cleanup() { form.reset(); }
+    void initTestCase() { prepare(); }
+    void init() { QVERIFY(open()); }
+    void cleanup() { close(); }
 
     void windowAndDefaults()
     {
-        QCOMPARE(form->objectName(), QStringLiteral("PreSummForm"));
-        QCOMPARE(form->windowTitle(), QStringLiteral("QM Prepay Summary"));
-        QCOMPARE(form->size(), QSize(632, 413));
-        QCOMPARE(form->minimumSize(), form->maximumSize());
-        QCOMPARE(form->findChild<QLabel*>("ScreenNameLabel")->text(), QStringLiteral("Prepay Summary"));
-        QCOMPARE(form->panel("Panel1")->geometry(), QRect(0, 0, 632, 51));
-        QCOMPARE(form->panel("Panel2")->geometry(), QRect(503, 56, 124, 127));
-        QCOMPARE(form->panel("bottompanel")->geometry(), QRect(0, 372, 632, 41));
-        for (const qm::FieldSpec& fieldSpec : qm::presumm::kFields) {
-            QLineEdit* edit = form->field(fieldSpec.name);
-            QCOMPARE(edit->text(), QString::fromLatin1(fieldSpec.defaultText));
-            QCOMPARE(edit->maxLength(), fieldSpec.maxLength > 0 ? fieldSpec.maxLength : QLineEdit().maxLength());
-            QVERIFY(edit->isEnabled());
-        }
-        for (const char* result : qm::presumm::kResultLabels)
-            QVERIFY2(form->label(result)->text().isEmpty(), result);
+        qm::test::checkWindowAndDefaults(*form, {"PreSummForm", "QM Prepay Summary", "Prepay Summary"});
     }
 
     // Where each field stands, its caption label, what it says and its hint.

@@ -16,11 +16,10 @@
 
 using qm::test::boxesDuring;
 using qm::test::SeenBox;
+using qm::test::Edits;
 using qm::test::typeInto;
 
 namespace {
-
-using Edits = QList<QPair<QString, QString>>;
 
 qm::Outcome calculationFor(const qm::TCalcForm& form)
 {
@@ -33,52 +32,17 @@ const char* const kHighlighted[] = {"Label7", "Label8", "Label15", "Label19"};
 
 }  // namespace
 
-class PreTargWindowTest : public QObject {
+class PreTargWindowTest : public QObject, qm::test::ScreenFixture<qm::TPreTargForm> {
     Q_OBJECT
 
-    std::unique_ptr<qm::TPreTargForm> form;
-
-    std::vector<SeenBox> calculate() { return boxesDuring([&] { form->CalculateButton->click(); }); }
-
-    void type(const Edits& edits)
-    {
-        for (const auto& [field, text] : edits)
-            typeInto(*form, field.toLatin1().constData(), text);
-    }
-
 private slots:
-    void initTestCase()
-    {
-        qm::prepareApplication(*qApp);
-        qm::setAppRegionalSettings(qm::RegionalSettings::unitedStates());
-    }
-
-    void init()
-    {
-        form = std::make_unique<qm::TPreTargForm>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-
-    void cleanup() { form.reset(); }
+    void initTestCase() { prepare(); }
+    void init() { QVERIFY(open()); }
+    void cleanup() { close(); }
 
     void windowAndDefaults()
     {
-        QCOMPARE(form->objectName(), QStringLiteral("PreTargForm"));
-        QCOMPARE(form->windowTitle(), QStringLiteral("QM Prepay Target"));
-        QCOMPARE(form->size(), QSize(632, 413));
-        QCOMPARE(form->minimumSize(), form->maximumSize());
-        QCOMPARE(form->findChild<QLabel*>("ScreenNameLabel")->text(), QStringLiteral("Prepay Target"));
-        QCOMPARE(form->panel("Panel1")->geometry(), QRect(0, 0, 632, 51));
-        QCOMPARE(form->panel("Panel2")->geometry(), QRect(503, 56, 124, 127));
-        QCOMPARE(form->panel("bottompanel")->geometry(), QRect(0, 372, 632, 41));
-        for (const qm::FieldSpec& fieldSpec : qm::pretarg::kFields) {
-            QLineEdit* edit = form->field(fieldSpec.name);
-            QCOMPARE(edit->text(), QString::fromLatin1(fieldSpec.defaultText));
-            QCOMPARE(edit->maxLength(), fieldSpec.maxLength > 0 ? fieldSpec.maxLength : QLineEdit().maxLength());
-        }
-        for (const char* result : qm::pretarg::kResultLabels)
-            QVERIFY2(form->label(result)->text().isEmpty(), result);
+        qm::test::checkWindowAndDefaults(*form, {"PreTargForm", "QM Prepay Target", "Prepay Target"});
     }
 
     // Rows 25 pixels apart from 60: fields at 104, the years beside the

@@ -17,50 +17,22 @@ using qm::test::boxesDuring;
 using qm::test::SeenBox;
 using qm::test::typeInto;
 
-class QualifyWindowTest : public QObject {
+class QualifyWindowTest : public QObject, qm::test::ScreenFixture<qm::TQualifyForm> {
     Q_OBJECT
 
-    std::unique_ptr<qm::TQualifyForm> form;
-
-    std::vector<SeenBox> calculate() { return boxesDuring([&] { form->CalculateButton->click(); }); }
-
 private slots:
-    void initTestCase()
-    {
-        qm::prepareApplication(*qApp);
-        qm::setAppRegionalSettings(qm::RegionalSettings::unitedStates());
-    }
-
-    void init()
-    {
-        form = std::make_unique<qm::TQualifyForm>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-
-    void cleanup() { form.reset(); }
+    void initTestCase() { prepare(); }
+    void init() { QVERIFY(open()); }
+    void cleanup() { close(); }
 
     void windowAndDefaults()
     {
-        QCOMPARE(form->objectName(), QStringLiteral("QualifyForm"));
-        QCOMPARE(form->windowTitle(), QStringLiteral("QM Qualify"));
-        QCOMPARE(form->size(), QSize(632, 413));
-        QCOMPARE(form->minimumSize(), form->maximumSize());
-        QCOMPARE(form->findChild<QLabel*>("ScreenNameLabel")->text(), QStringLiteral("Qualify"));
-        QCOMPARE(form->panel("Panel1")->geometry(), QRect(0, 0, 632, 51));
-        QCOMPARE(form->panel("Panel2")->geometry(), QRect(503, 56, 124, 127));
-        QCOMPARE(form->panel("bottompanel")->geometry(), QRect(0, 372, 632, 41));
-        for (const qm::FieldSpec& fieldSpec : qm::qualify::kFields) {
-            QLineEdit* edit = form->field(fieldSpec.name);
-            QCOMPARE(edit->text(), QString::fromLatin1(fieldSpec.defaultText));
-            QCOMPARE(edit->maxLength(), fieldSpec.maxLength);
-            QCOMPARE(edit->height(), 24);
-        }
+        qm::test::checkWindowAndDefaults(*form, {"QualifyForm", "QM Qualify", "Qualify"});
+        for (const qm::FieldSpec& fieldSpec : qm::qualify::kFields)
+            QCOMPARE(form->field(fieldSpec.name)->height(), 24);
         // The last field of every row ends at 225.
         for (const char* last : {"MG", "MID", "TDR", "AT", "AF", "Pts", "termyy", "CCE", "CCI", "DP"})
             QCOMPARE(form->field(last)->geometry().right() + 1, 225);
-        for (const char* result : qm::qualify::kResultLabels)
-            QVERIFY2(form->label(result)->text().isEmpty(), result);
     }
 
     void captionsAndHints_data()

@@ -18,37 +18,18 @@ using qm::test::boxesDuring;
 using qm::test::SeenBox;
 using qm::test::typeInto;
 
-class RefinanceWindowTest : public QObject {
+class RefinanceWindowTest : public QObject, qm::test::ScreenFixture<qm::TRefForm> {
     Q_OBJECT
 
-    std::unique_ptr<qm::TRefForm> form;
-
-    std::vector<SeenBox> calculate() { return boxesDuring([&] { form->CalculateButton->click(); }); }
-
 private slots:
-    void initTestCase()
-    {
-        qm::prepareApplication(*qApp);
-        qm::setAppRegionalSettings(qm::RegionalSettings::unitedStates());
-    }
-
-    void init()
-    {
-        form = std::make_unique<qm::TRefForm>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-
-    void cleanup() { form.reset(); }
+    void initTestCase() { prepare(); }
+    void init() { QVERIFY(open()); }
+    void cleanup() { close(); }
 
     void windowAndDefaults()
     {
-        QCOMPARE(form->objectName(), QStringLiteral("RefForm"));
-        QCOMPARE(form->windowTitle(), QStringLiteral("QM Refinance"));
-        QCOMPARE(form->size(), QSize(632, 413));
-        QCOMPARE(form->findChild<QLabel*>("ScreenNameLabel")->text(), QStringLiteral("Refinance"));
-        QCOMPARE(form->panel("toppanel")->geometry(), QRect(0, 0, 632, 51));
-        QCOMPARE(form->panel("BottomPanel")->geometry(), QRect(0, 372, 632, 41));
+        qm::test::checkWindowAndDefaults(
+            *form, {"RefForm", "QM Refinance", "Refinance", 632, "toppanel", "BottomPanel", nullptr});
         QWidget* results = form->panel("Panel1");
         QCOMPARE(results->geometry(), QRect(242, 190, 385, 179));
         QCOMPARE(results->palette().color(QPalette::Window), qm::colour::buttonFace());
@@ -56,14 +37,8 @@ private slots:
             QCOMPARE(form->label(name)->parentWidget(), results);
         for (const char* name : {"cola", "ncola", "pitihe"})
             QCOMPARE(form->label(name)->parentWidget(), form.get());
-        for (const qm::FieldSpec& fieldSpec : qm::refinance::kFields) {
-            QCOMPARE(form->field(fieldSpec.name)->text(), QString::fromLatin1(fieldSpec.defaultText));
-            QCOMPARE(form->field(fieldSpec.name)->maxLength(), fieldSpec.maxLength);
-        }
-        for (const char* result : qm::refinance::kResultLabels) {
-            QVERIFY2(form->label(result)->text().isEmpty(), result);
+        for (const char* result : qm::refinance::kResultLabels)
             QVERIFY2(form->label(result)->font().bold(), result);  // all values are bold
-        }
         QCOMPARE(form->label("Label28")->toolTip(),
                  QStringLiteral("Only displayed if the old PITI is greater than the new PITI"));
         QCOMPARE(form->label("mtr")->accessibleName(), QStringLiteral("Months to recover refinance costs:"));

@@ -5,11 +5,18 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
+#include <QPair>
+#include <QPushButton>
 #include <QStringList>
 #include <QTest>
+#include <memory>
+#include <vector>
 
 #include "core/calculation.h"
 #include "frame/frame.h"
+#include "frame/startup.h"
+#include "tests/gui/modal.h"
 
 namespace qm::test {
 
@@ -19,6 +26,75 @@ inline void typeInto(TCalcForm& form, const char* field, const QString& text)
     edit->selectAll();
     edit->del();
     QTest::keyClicks(edit, text);
+}
+
+using Edits = QList<QPair<QString, QString>>;
+
+// A screen window opened afresh for every test function, with US settings.
+// A test class derives from QObject first, then from this, and calls
+// prepare() from initTestCase, QVERIFY(open()) from init and close() from cleanup.
+template <class Form>
+class ScreenFixture {
+protected:
+    std::unique_ptr<Form> form;
+
+    static void prepare()
+    {
+        prepareApplication(*qApp);
+        setAppRegionalSettings(RegionalSettings::unitedStates());
+    }
+
+    bool open()
+    {
+        form = std::make_unique<Form>();
+        form->show();
+        return QTest::qWaitForWindowExposed(form.get());
+    }
+
+    void close() { form.reset(); }
+
+    // Calculate with no box expected; returns the boxes that came anyway.
+    std::vector<SeenBox> calculate() { return boxesDuring([&] { form->CalculateButton->click(); }); }
+
+    void type(const Edits& edits)
+    {
+        for (const auto& [field, text] : edits)
+            typeInto(*form, field.toLatin1().constData(), text);
+    }
+};
+
+// What tells the screen windows apart on the shared frame.
+struct WindowFacts {
+    const char* objectName;
+    const char* title;
+    const char* banner;  // the screen's name in the banner
+    int width = 632;
+    const char* bannerPanel = "Panel1";
+    const char* barPanel = "bottompanel";
+    const char* picturePanel = "Panel2";  // nullptr where the test does not place it
+};
+
+// A freshly opened screen: fixed size, the bands, every field with its
+// default text and MaxLength (none: the edit's own), every result empty.
+inline void checkWindowAndDefaults(const TCalcForm& form, const WindowFacts& facts)
+{
+    QCOMPARE(form.objectName(), QString::fromLatin1(facts.objectName));
+    QCOMPARE(form.windowTitle(), QString::fromLatin1(facts.title));
+    QCOMPARE(form.size(), QSize(facts.width, 413));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QCOMPARE(form.findChild<QLabel*>("ScreenNameLabel")->text(), QString::fromLatin1(facts.banner));
+    QCOMPARE(form.panel(facts.bannerPanel)->geometry(), QRect(0, 0, facts.width, 51));
+    if (facts.picturePanel)
+        QCOMPARE(form.panel(facts.picturePanel)->geometry(), QRect(503, 56, 124, 127));
+    QCOMPARE(form.panel(facts.barPanel)->geometry(), QRect(0, 372, facts.width, 41));
+    for (const FieldSpec& fieldSpec : form.layout().screen.fields) {
+        const QLineEdit* edit = form.field(fieldSpec.name);
+        QCOMPARE(edit->text(), QString::fromLatin1(fieldSpec.defaultText));
+        QCOMPARE(edit->maxLength(), fieldSpec.maxLength > 0 ? fieldSpec.maxLength : QLineEdit().maxLength());
+        QVERIFY2(edit->isEnabled(), fieldSpec.name);
+    }
+    for (const char* result : form.layout().screen.resultLabels)
+        QVERIFY2(form.label(result)->text().isEmpty(), result);
 }
 
 // Label texts after applying `outcome`'s writes in order to `before`.

@@ -21,6 +21,7 @@
 
 using qm::test::boxesDuring;
 using qm::test::SeenBox;
+using qm::test::typeInto;
 
 namespace {
 
@@ -36,45 +37,22 @@ QStringList resultTexts(const qm::TCalcForm& form)
     return texts;
 }
 
-void typeInto(qm::TCalcForm& form, const char* field, const QString& text)
-{
-    QLineEdit* edit = form.field(field);
-    edit->selectAll();
-    edit->del();
-    QTest::keyClicks(edit, text);
-}
-
 QColor background(const QWidget* w) { return w->palette().color(QPalette::Window); }
 QColor ink(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
 
 }  // namespace
 
-class SellingWindowTest : public QObject {
+class SellingWindowTest : public QObject, qm::test::ScreenFixture<qm::TSellingForm> {
     Q_OBJECT
 
-    std::unique_ptr<qm::TSellingForm> form;
-
-    // Calculate with no box expected; returns the boxes that came anyway.
-    std::vector<SeenBox> calculate() { return boxesDuring([&] { form->CalculateButton->click(); }); }
-
 private slots:
-    void initTestCase()
-    {
-        qm::prepareApplication(*qApp);
-        qm::setAppRegionalSettings(qm::RegionalSettings::unitedStates());
-    }
-
-    void init()
-    {
-        form = std::make_unique<qm::TSellingForm>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-
-    void cleanup() { form.reset(); }
+    void initTestCase() { prepare(); }
+    void init() { QVERIFY(open()); }
+    void cleanup() { close(); }
 
     void windowSettings()
     {
+        qm::test::checkWindowAndDefaults(*form, {"SellingForm", "QM Selling", "Selling", 640, "Panel1", "BottomPanel"});
         const Qt::WindowFlags flags = form->windowFlags();
         QCOMPARE(form->windowType(), Qt::Dialog);
         QVERIFY(flags & Qt::WindowCloseButtonHint);
