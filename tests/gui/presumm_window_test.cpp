@@ -15,20 +15,10 @@
 #include "tests/gui/screen_checks.h"
 
 using qm::test::boxesDuring;
+using qm::test::calculationFor;
 using qm::test::SeenBox;
 using qm::test::Edits;
 using qm::test::typeInto;
-
-namespace {
-
-qm::Outcome calculationFor(const qm::TCalcForm& form)
-{
-    return qm::presumm::PrepaySummaryCalculation(form.fieldTexts(), qm::RegionalSettings::unitedStates());
-}
-
-QRect inClient(const qm::TCalcForm& form, const QWidget* w) { return qm::test::inClient(w, &form); }
-
-}  // namespace
 
 class PreSummWindowTest : public QObject, qm::test::ScreenFixture<qm::TPreSummForm> {
     Q_OBJECT
@@ -81,8 +71,8 @@ private slots:
         QFETCH(QString, hint);
         QLineEdit* edit = form->field(field.toStdString());
         QLabel* caption = form->label(label.toStdString());
-        QCOMPARE(inClient(*form, edit), place);
-        QCOMPARE(inClient(*form, caption).topLeft(), labelAt);
+        QCOMPARE(qm::test::inClient(edit, form.get()), place);
+        QCOMPARE(qm::test::inClient(caption, form.get()).topLeft(), labelAt);
         QCOMPARE(caption->text(), text);
         QCOMPARE(caption->toolTip(), hint);
         QVERIFY(edit->toolTip().isEmpty());
@@ -120,9 +110,9 @@ private slots:
         QCOMPARE(calculate().size(), 0u);
         for (const Row& r : rows) {
             QLabel* caption = form->label(r.caption);
-            QCOMPARE(inClient(*form, caption).topLeft(), r.captionAt);
+            QCOMPARE(qm::test::inClient(caption, form.get()).topLeft(), r.captionAt);
             QCOMPARE(caption->text(), QString::fromLatin1(r.text));
-            QCOMPARE(inClient(*form, form->label(r.value)).topLeft(), QPoint(r.valueLeft, r.captionAt.y()));
+            QCOMPARE(qm::test::inClient(form->label(r.value), form.get()).topLeft(), QPoint(r.valueLeft, r.captionAt.y()));
             if (QLatin1String(r.value) != QLatin1String("NewCcyy"))
                 QCOMPARE(form->label(r.value)->accessibleName(),
                          QString::fromLatin1(r.text) + QLatin1Char(' ') + form->label(r.value)->text());
@@ -192,11 +182,11 @@ private slots:
         QLabel* ccyy = form->label("NewCcyy");
         QCOMPARE(name->text(), month);
         QCOMPARE(ccyy->text(), year);
-        const QRect nameAt = inClient(*form, name);
+        const QRect nameAt = qm::test::inClient(name, form.get());
         QCOMPARE(nameAt.right() + 1, 441);
         QCOMPARE(nameAt.top(), 246);
         QCOMPARE(nameAt.width(), name->sizeHint().width());  // the whole name shows
-        QCOMPARE(inClient(*form, ccyy).topLeft(), QPoint(450, 246));
+        QCOMPARE(qm::test::inClient(ccyy, form.get()).topLeft(), QPoint(450, 246));
         QCOMPARE(qm::test::overlaps(*form), QStringList{});
     }
 

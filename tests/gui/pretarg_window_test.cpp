@@ -15,18 +15,13 @@
 #include "tests/gui/screen_checks.h"
 
 using qm::test::boxesDuring;
+using qm::test::calculationFor;
 using qm::test::SeenBox;
 using qm::test::Edits;
 using qm::test::typeInto;
 
 namespace {
 
-qm::Outcome calculationFor(const qm::TCalcForm& form)
-{
-    return qm::pretarg::PrepayTargetCalculation(form.fieldTexts(), qm::RegionalSettings::unitedStates());
-}
-
-QRect inClient(const qm::TCalcForm& form, const QWidget* w) { return qm::test::inClient(w, &form); }
 
 const char* const kHighlighted[] = {"Label7", "Label8", "Label15", "Label19"};
 
@@ -82,8 +77,8 @@ private slots:
         QFETCH(QString, hint);
         QLineEdit* edit = form->field(field.toStdString());
         QLabel* caption = form->label(label.toStdString());
-        const QRect captionPlace = inClient(*form, caption);
-        QCOMPARE(inClient(*form, edit), place);
+        const QRect captionPlace = qm::test::inClient(caption, form.get());
+        QCOMPARE(qm::test::inClient(edit, form.get()), place);
         QCOMPARE(captionPlace.top(), place.top() + 4);
         QVERIFY(captionPlace.right() < place.left());
         QCOMPARE(caption->text(), text);
@@ -127,9 +122,9 @@ private slots:
         int top = 70;
         for (const Row& r : rows) {
             QLabel* value = form->label(r.value);
-            const QRect caption = inClient(*form, form->label(r.caption));
+            const QRect caption = qm::test::inClient(form->label(r.caption), form.get());
             QCOMPARE(form->label(r.caption)->text(), QString::fromLatin1(r.text));
-            QCOMPARE(inClient(*form, value).topLeft(), QPoint(368, top));
+            QCOMPARE(qm::test::inClient(value, form.get()).topLeft(), QPoint(368, top));
             QCOMPARE(caption.top(), top);
             QCOMPARE(caption.right() + 1, 362);
             QCOMPARE(value->font().bold(), r.bold);

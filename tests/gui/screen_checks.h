@@ -97,6 +97,12 @@ inline void checkWindowAndDefaults(const TCalcForm& form, const WindowFacts& fac
         QVERIFY2(form.label(result)->text().isEmpty(), result);
 }
 
+// What the window's calculation gives for the texts in its fields, US settings.
+inline Outcome calculationFor(const TCalcForm& form)
+{
+    return form.layout().screen.calculate(form.fieldTexts(), RegionalSettings::unitedStates());
+}
+
 // Label texts after applying `outcome`'s writes in order to `before`.
 inline QHash<QString, QString> afterWrites(QHash<QString, QString> before, const Outcome& outcome)
 {
