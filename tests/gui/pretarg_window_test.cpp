@@ -14,14 +14,9 @@
 #include "tests/gui/modal.h"
 #include "tests/gui/screen_checks.h"
 
-using qm::test::boxesDuring;
-using qm::test::calculationFor;
-using qm::test::SeenBox;
-using qm::test::Edits;
-using qm::test::typeInto;
+using namespace qm::test;
 
 namespace {
-
 
 const char* const kHighlighted[] = {"Label7", "Label8", "Label15", "Label19"};
 
@@ -31,9 +26,7 @@ class PreTargWindowTest : public QObject, qm::test::ScreenFixture<qm::TPreTargFo
     Q_OBJECT
 
 private slots:
-    void initTestCase() { prepare(); }
     void init() { QVERIFY(open()); }
-    void cleanup() { close(); }
 
     void windowAndDefaults()
     {

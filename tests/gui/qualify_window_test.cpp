@@ -13,17 +13,13 @@
 #include "tests/gui/modal.h"
 #include "tests/gui/screen_checks.h"
 
-using qm::test::boxesDuring;
-using qm::test::SeenBox;
-using qm::test::typeInto;
+using namespace qm::test;
 
 class QualifyWindowTest : public QObject, qm::test::ScreenFixture<qm::TQualifyForm> {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { prepare(); }
     void init() { QVERIFY(open()); }
-    void cleanup() { close(); }
 
     void windowAndDefaults()
     {

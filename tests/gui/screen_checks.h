@@ -31,27 +31,27 @@ inline void typeInto(TCalcForm& form, const char* field, const QString& text)
 using Edits = QList<QPair<QString, QString>>;
 
 // A screen window opened afresh for every test function, with US settings.
-// A test class derives from QObject first, then from this, and calls
-// prepare() from initTestCase, QVERIFY(open()) from init and close() from cleanup.
+// A test class derives from QObject first, then from this, and has the slot
+// `void init() { QVERIFY(open()); }`; the window of the last test closes with
+// the test object.
 template <class Form>
 class ScreenFixture {
 protected:
     std::unique_ptr<Form> form;
 
-    static void prepare()
-    {
-        prepareApplication(*qApp);
-        setAppRegionalSettings(RegionalSettings::unitedStates());
-    }
-
     bool open()
     {
+        static const bool prepared = [] {
+            prepareApplication(*qApp);
+            setAppRegionalSettings(RegionalSettings::unitedStates());
+            return true;
+        }();
+        (void)prepared;
+        form.reset();
         form = std::make_unique<Form>();
         form->show();
         return QTest::qWaitForWindowExposed(form.get());
     }
-
-    void close() { form.reset(); }
 
     // Calculate with no box expected; returns the boxes that came anyway.
     std::vector<SeenBox> calculate() { return boxesDuring([&] { form->CalculateButton->click(); }); }

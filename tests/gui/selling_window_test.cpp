@@ -19,9 +19,7 @@
 #include "tests/gui/modal.h"
 #include "tests/gui/screen_checks.h"
 
-using qm::test::boxesDuring;
-using qm::test::SeenBox;
-using qm::test::typeInto;
+using namespace qm::test;
 
 namespace {
 
@@ -29,7 +27,7 @@ const QStringList kResults = {"oesp", "comm", "poc", "net"};
 const QStringList kResultCaptions = {"Estimated selling price:", "Realtor commission:", "Payoffs and costs:",
                                      "Net from sale:"};
 
-QStringList resultTexts(const qm::TCalcForm& form)
+QStringList resultList(const qm::TCalcForm& form)
 {
     QStringList texts;
     for (const QString& name : kResults)
@@ -46,9 +44,7 @@ class SellingWindowTest : public QObject, qm::test::ScreenFixture<qm::TSellingFo
     Q_OBJECT
 
 private slots:
-    void initTestCase() { prepare(); }
     void init() { QVERIFY(open()); }
-    void cleanup() { close(); }
 
     void windowSettings()
     {
@@ -290,8 +286,8 @@ private slots:
         QStringList fromCalculation;
         for (const qm::Write& w : outcome.writes)
             fromCalculation << QString::fromStdString(w.text);
-        QCOMPARE(resultTexts(*form), fromCalculation);
-        QCOMPARE(resultTexts(*form), expected);
+        QCOMPARE(resultList(*form), fromCalculation);
+        QCOMPARE(resultList(*form), expected);
         for (qsizetype i = 0; i < kResults.size(); ++i) {
             QLabel* result = form->label(kResults[i].toStdString());
             QCOMPARE(result->x(), 378);  // the left edge stays
@@ -329,7 +325,7 @@ private slots:
         QFETCH(QString, message);
         typeInto(*form, "esp", "200000");
         QCOMPARE(calculate().size(), 0u);
-        const QStringList before = resultTexts(*form);
+        const QStringList before = resultList(*form);
         QCOMPARE(before.first(), QStringLiteral("$200,000.00"));
 
         for (const QString& o : overrides)
@@ -338,7 +334,7 @@ private slots:
         QCOMPARE(boxes.size(), 1u);
         QCOMPARE(boxes[0].title, QStringLiteral("Warning"));
         QCOMPARE(boxes[0].text, message);
-        QCOMPARE(resultTexts(*form), before);
+        QCOMPARE(resultList(*form), before);
     }
 
     void warningBox()
@@ -381,7 +377,7 @@ private slots:
     void faultShowsApplicationErrorBox()
     {
         QCOMPARE(calculate().size(), 0u);
-        const QStringList before = resultTexts(*form);
+        const QStringList before = resultList(*form);
         typeInto(*form, "esp", "200000");
         typeInto(*form, "rec", "1e4931");
         const std::vector<SeenBox> boxes = calculate();
@@ -390,7 +386,7 @@ private slots:
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(boxes[0].text, QStringLiteral("Floating point overflow."));
         QCOMPARE(boxes[0].buttonCount, 1);
-        QCOMPARE(resultTexts(*form), (QStringList{"$200,000.00", before[1], before[2], before[3]}));
+        QCOMPARE(resultList(*form), (QStringList{"$200,000.00", before[1], before[2], before[3]}));
         // The screen goes on.
         typeInto(*form, "rec", "7");
         QCOMPARE(calculate().size(), 0u);
@@ -408,7 +404,7 @@ private slots:
         QVERIFY(boxes[0].okIsDefault && boxes[0].okIsEscape);
         QVERIFY(boxes[0].textWidth <= boxes[0].screen.width() / 2);
         QCOMPARE(form->field("esp")->text(), QStringLiteral("1"));
-        QCOMPARE(resultTexts(*form), (QStringList{"", "", "", ""}));
+        QCOMPARE(resultList(*form), (QStringList{"", "", "", ""}));
     }
 
     void enterAndEscapePressNoButton_data()
@@ -438,7 +434,7 @@ private slots:
         for (const auto& spy : spies)
             QCOMPARE(spy->count(), 0);
         QVERIFY(form->isVisible());
-        QCOMPARE(resultTexts(*form), (QStringList{"", "", "", ""}));
+        QCOMPARE(resultList(*form), (QStringList{"", "", "", ""}));
     }
 
     void mainMenuAndCloseBoxCloseAlike_data()
@@ -491,7 +487,7 @@ private slots:
         QCOMPARE(form->panel("BottomPanel")->geometry(), QRect(0, 372, 640, 41));
         QCOMPARE(background(form->label("Label15")), qm::colour::green);
         QCOMPARE(ink(form->label("Label15")), qm::colour::white);
-        QCOMPARE(resultTexts(*form).last(), QStringLiteral("$41,300.00"));
+        QCOMPARE(resultList(*form).last(), QStringLiteral("$41,300.00"));
     }
 
     // The window formats and parses with the settings read at start-up, not
@@ -509,7 +505,7 @@ private slots:
         const std::vector<SeenBox> boxes = calculate();
         qm::setAppRegionalSettings(qm::RegionalSettings::unitedStates());
         QCOMPARE(boxes.size(), 0u);
-        QCOMPARE(resultTexts(*form),
+        QCOMPARE(resultList(*form),
                  (QStringList{"180~000?00 EUR", "13~500?00 EUR", "126~100?00 EUR", "40~400?00 EUR"}));
     }
 
