@@ -34,8 +34,9 @@ def r64(x):
 
 
 def from_mp(y):
-    man, exp = y.man_exp
-    return F(int(man)) * F(2) ** int(exp)
+    sign, man, exp, _ = y._mpf_  # man_exp drops the sign
+    v = F(int(man)) * F(2) ** int(exp)
+    return -v if sign else v
 
 
 def ln64(x):

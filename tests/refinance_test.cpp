@@ -127,6 +127,14 @@ const ScreenCase kComputed[] = {
          {"$790.38", "$225.00", "$1,015.38"}, {"no cashout", "$0.00", "$0.00", "-17"}),
      std::nullopt},
 
+    {"every field its own value",  // figures from tests/screen_reference.py
+     {{"cmb", "110000"}, {"crt", "9.25"}, {"term", "25"}, {"Eapp", "160000"}, {"coper", "85"}, {"ncoper", "90"},
+      {"cpi", "900"}, {"cti", "210"}, {"cmip", "30"}, {"mhe", "95"}, {"lar", "130000"}, {"nrt", "6.5"},
+      {"ntrm", "20"}, {"pts", "1.25"}, {"cce", "2100"}, {"ccind", "n"}},
+     all({"due at closing", "$3,725.00", "$136,000.00", "$144,000.00", "$1,235.00", "$130,000.00"},
+         {"$969.25", "$240.00", "$1,209.25"}, {"to homeowner", "$20,000.00", "$0.00", "145"}),
+     std::nullopt},
+
     {"above the cashout limit",
      {{"lar", "130000"}},
      upToLimitChecks({"included in loan", "$4,450.00", "$127,500.00", "$136,000.00", "$1,304.00", "$134,450.00"}),
@@ -140,6 +148,12 @@ const ScreenCase kComputed[] = {
      upToLimitChecks({"due at closing", "$4,540.02", "$127,500.00", "$136,000.00", "$1,304.00", "$136,001.00"}),
      kNoCashoutLimit},
     {"costs in a no-cashout loan", {{"coli", "n"}}, upToLimitChecks(kDefaultCosts), kCostsMakeCashout},
+    {"no-cashout limit checked before the costs", {{"coli", "n"}, {"lar", "136001"}},
+     upToLimitChecks({"included in loan", "$4,540.02", "$127,500.00", "$136,000.00", "$1,304.00", "$140,541.02"}),
+     kNoCashoutLimit},
+    {"costs checked before the payoff", {{"coli", "n"}, {"lar", "125000"}},
+     upToLimitChecks({"included in loan", "$4,375.00", "$127,500.00", "$136,000.00", "$1,304.00", "$129,375.00"}),
+     kCostsMakeCashout},
     {"no-cashout loan above the payoff",
      {{"coli", "n"}, {"ccind", "n"}, {"lar", "125000"}},
      upToPayoffCheck({"due at closing", "$4,375.00", "$127,500.00", "$136,000.00", "$1,304.00", "$125,000.00"},
@@ -186,6 +200,24 @@ const ScreenCase kRefused[] = {
 TEST(RefinanceCalculation, RefusedInputs)
 {
     expectCases(kScreen, kRefused);
+}
+
+// A decimal separator of two UTF-8 bytes: MaxLength counts it as the one
+// character it is ("8\u066B7500" fills the six places of crt).
+TEST(RefinanceCalculation, MaxLengthCountsCharactersNotBytes)
+{
+    const RegionalSettings twoByte{"\u060B", 3, 8, "\u066C", "\u066B"};
+    const ScreenCase rows[] = {
+        {"the defaults, typed with the two-byte separator",
+         {{"crt", "8\u066B7500"}, {"pts", "1\u066B5"}},
+         all({"included in loan", "4\u066C300\u066B00 \u060B", "127\u066C500\u066B00 \u060B",
+              "136\u066C000\u066B00 \u060B", "1\u066C304\u066B00 \u060B", "124\u066C300\u066B00 \u060B"},
+             {"826\u066B97 \u060B", "225\u066B00 \u060B", "1\u066C051\u066B97 \u060B"},
+             {"no cashout", "0\u066B00 \u060B", "0\u066B00 \u060B", "17"}),
+         std::nullopt},
+        {"seven characters do not fit", {{"crt", "8\u066B75000"}, {"pts", "1\u066B5"}}, {}, kInput},
+    };
+    expectCases(kScreen, rows, twoByte);
 }
 
 TEST(RefinanceCalculation, HelpNoteAsTheScreenShowsIt)
