@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
 .PHONY: all build run test bench deps test-deps package install clean sanitize fuzz fuzz-build fuzz-smoke \
-  soak soak-build soak-short
+  soak soak-build soak-short slips
 
 all: build
 
@@ -73,6 +73,11 @@ fuzz: fuzz-build
 
 fuzz-smoke: fuzz-build
 	scripts/fuzz.sh smoke $(FUZZ_DIR) $(FUZZ_SMOKE_SECONDS)
+
+# Plants known kinds of slips in the calculation code one at a time (in a
+# scratch copy under build-slips/) and reports how many the tests catch.
+slips: test-deps
+	scripts/slips.sh build-slips
 
 # The Debian package: $(BUILD_DIR)/quillmere_<version>_amd64.deb.
 package: build

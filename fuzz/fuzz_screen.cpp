@@ -9,7 +9,9 @@
 //  - the same texts give the same outcome again, and under another process
 //    locale;
 //  - other regional settings (with the real texts written with their decimal
-//    separator) change the formatted texts and nothing else.
+//    separator) change the formatted texts and nothing else;
+//  - with United States settings, the writes and the message are exactly
+//    those of the screen's own reference (fuzz/screen_reference.cpp).
 //
 // Input: the format of fuzz/screen_input.h. Option bits 1-2 pick the other
 // regional settings, bit 3 the other process locale.
@@ -28,6 +30,7 @@
 #include "fuzz/check.h"
 #include "fuzz/reference.h"
 #include "fuzz/screen_input.h"
+#include "fuzz/screen_reference.h"
 #include "loan/fault.h"
 #include "screens/registry.h"
 
@@ -224,6 +227,27 @@ void checkOutcome(const FieldTexts& texts, const Outcome& o)
     }
 }
 
+// The outcome against the screen's reference, write for write.
+void checkAgainstReference(const FieldTexts& texts, const Outcome& o)
+{
+    qm::ref::NamedTexts named;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        named[screen->fields[i].name] = texts[i];
+    const auto expected = qm::ref::referenceScreen(screen->id, named);
+    if (!expected)
+        return;
+    Outcome want;
+    for (const auto& [label, text] : expected->writes)
+        want.write(label, text);
+    if (expected->warning)
+        want.warn(*expected->warning);
+    if (expected->fault)
+        want.message = qm::FinalEvent::arithmetic(*expected->fault);
+    if (!same(o, want))
+        qm::fuzz::fail(std::string(screen->id) + " with " + showTexts(texts) + " gave\n" + show(o) +
+                       "where its reference gives\n" + show(want));
+}
+
 #ifdef QM_LIBFUZZER
 // Extra coverage counters, one per power-of-two band of the run time: an
 // input that reaches a slower band counts as new, so the fuzzer also climbs
@@ -284,6 +308,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Outcome first = screen->calculate(texts, us);
     noteTime(std::chrono::steady_clock::now() - start);
     checkOutcome(texts, first);
+    checkAgainstReference(texts, first);
 
     const std::string where = std::string(screen->id) + " with " + showTexts(texts) + " gave\n" + show(first);
     const Outcome again = screen->calculate(texts, us);

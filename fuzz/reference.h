@@ -10,32 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/bigint.h"
 #include "loan/real.h"
 
 namespace qm::ref {
-
-// Unsigned integer of any size, little-endian 32-bit limbs, no leading zero limb.
-class BigInt {
-public:
-    BigInt() = default;
-    explicit BigInt(std::uint64_t v);
-    static BigInt fromDecimal(std::string_view digits);
-    static BigInt powerOf(std::uint32_t base, unsigned exponent);
-
-    BigInt& mulSmall(std::uint32_t m);
-    BigInt& addSmall(std::uint32_t a);
-    BigInt& mul(const BigInt& other);
-    BigInt& shiftLeft(unsigned bits);
-    std::uint32_t divSmall(std::uint32_t d);  // returns the remainder
-    bool isZero() const { return limbs_.empty(); }
-    std::string toDecimal() const;
-
-    friend int compare(const BigInt& a, const BigInt& b);
-
-private:
-    void trim();
-    std::vector<std::uint32_t> limbs_;
-};
 
 // StringToInteger's grammar, written from the field rules.
 std::optional<std::int32_t> referenceInteger(std::string_view text);

@@ -1,0 +1,34 @@
+// Slow, plain references of the five screen calculations that the screen fuzz
+// targets hold the screens against, write for write and message for message,
+// with United States settings. Each is written straight from the screen's
+// rules: its own field table, the conversions by the grammars of reference.h,
+// every operation in the stated order in extended precision, faults found
+// from the values, and the result formats spelt out from exact digits.
+// Nothing here calls core/, loan/ or screens/.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "loan/fault.h"
+
+namespace qm::ref {
+
+struct ExpectedOutcome {
+    std::vector<std::pair<std::string, std::string>> writes;
+    std::optional<std::string> warning;
+    std::optional<FaultKind> fault;
+};
+
+// Field texts by control name; a field without a text keeps its default.
+using NamedTexts = std::map<std::string, std::string, std::less<>>;
+
+// The outcome of screen `id` for these texts, or nullopt where the reference
+// declines (an unknown screen, or a search it would step through too slowly).
+std::optional<ExpectedOutcome> referenceScreen(std::string_view id, const NamedTexts& texts);
+
+}  // namespace qm::ref
