@@ -166,6 +166,13 @@ const ScreenCase kComputed[] = {
      standard(false, {"$991.90", "$282.90", "$24.89", "$20.37", "$135,790.33", "$6,789.52", "$129,000.81",
                       "due at closing", "$28,300.16", "due at closing"}),
      std::nullopt},
+    {"every field its own value, a negative tax estimated from millage and assessment",
+     {{"MG", "5200"}, {"MID", "350"}, {"MDR", "29"}, {"TDR", "36"}, {"AT", "-1200"}, {"Mills", "90"}, {"AF", "30"},
+      {"Rate", "7.25"}, {"Pts", "1.75"}, {"termyy", "25"}, {"CCE", "3100"}, {"CCI", "y"}, {"DP", "10"}},
+     complete("$1,508.00", "$1,872.00", "$1,522.00", true,  // figures from tests/screen_reference.py
+              {"$1,101.09", "$366.67", "$29.88", "$24.44", "$162,964.45", "$16,296.45", "$152,334.70",
+               "included in loan", "$5,666.69", "due at closing"}),
+     std::nullopt},
     {"rate so small that 1 + i is 1: fault before any write", {{"Rate", "1e-20"}}, {},
      FinalEvent::arithmetic(FaultKind::DivisionByZero)},
 };

@@ -205,6 +205,49 @@ def refinance(cmb="120000", crt="8.75", term="30", Eapp="170000", coper="75", nc
     return out, None
 
 
+THOUSANDTH = r64(F(1, 1000))
+
+
+def qualify(MG="4000", MID="200", MDR="33", TDR="38", AT="0", Mills="100", AF="25", Rate="8.5", Pts="2.5",
+            termyy="30", CCE="2500", CCI="n", DP="5"):
+    gross, debt, tax, closing, down = int(MG), int(MID), int(AT), int(CCE), int(DP)
+    mr, tr = r64(int(MDR) * HUNDREDTH), r64(int(TDR) * HUNDREDTH)
+    mills, assess = r64(int(Mills) * THOUSANDTH), r64(int(AF) * HUNDREDTH)
+    rate, pts, n, include = r64(real(Rate) * HUNDREDTH), r64(real(Pts) * HUNDREDTH), int(termyy) * 12, CCI == "y"
+    i = monthly(rate)
+    per_thousand = r64(r64(i * 1000) / r64(1 - compound(i, -n)))
+    mdl, tdl = r64(gross * mr), r64(gross * tr)
+    A = r64(tdl - debt)
+    out = [("mdl", currency(mdl)), ("tdl", currency(tdl)), ("mda", currency(A)), ("mdaind", " "), ("mdamsg", " ")]
+    if r64(A - mdl) > r64(F("0.009999999999")):
+        out += [("mdaind", "**"), ("mdamsg", "**More than Mtg debt limit but within Ttl debt limit")]
+
+    def trial(base):
+        c = r64(r64(base * pts) + closing) if include else F(0)
+        m = r64(base + c)
+        pi = r64(r64(m * THOUSANDTH) * per_thousand)
+        h = r64(r64(m - c) / r64((100 - down) * HUNDREDTH))
+        taxes = r64(tax * TWELFTH) if tax > 0 else r64(r64(r64(h * assess) * mills) * TWELFTH)
+        fire = r64(r64(h * r64(F("0.0022"))) * TWELFTH)
+        mip = r64(r64(h * r64(F("0.0018"))) * TWELFTH) if down < 20 else F(0)
+        total = r64(r64(r64(pi + taxes) + fire) + mip)
+        return dict(c=c, m=m, pi=pi, h=h, taxes=taxes, fire=fire, mip=mip, total=total)
+
+    t = trial(r64(r64(A / per_thousand) * 1000))
+    while t["total"] > A:
+        t = trial(r64(r64(t["m"] - t["c"]) - 2000))
+    if t["total"] != A:
+        while t["total"] < A:
+            t = trial(r64(r64(t["m"] - t["c"]) + 10))
+    cceo = t["c"] if include else r64(r64(t["m"] * pts) + closing)
+    out += [("mpi", currency(t["pi"])), ("mt", currency(t["taxes"])), ("mfi", currency(t["fire"])),
+            ("mip", currency(t["mip"])), ("hp", currency(t["h"])),
+            ("dpo", currency(r64(r64(down * HUNDREDTH) * t["h"]))), ("ma", currency(t["m"])),
+            ("ccmsg", "included in loan" if include else "due at closing"), ("cceo", currency(cceo)),
+            ("dpmsg", "due at closing" if down > 0 else "no downpayment")]
+    return out
+
+
 def show(name, writes):
     print(f"{name}:")
     print("    " + ", ".join(f'{{"{label}", "{text}"}}' for label, text in writes))
@@ -227,6 +270,10 @@ def main():
     print(refinance(cmb="110000", crt="9.25", term="25", Eapp="180000", coper="85", ncoper="90", cpi="900",
                     cti="210", cmip="30", mhe="95", lar="130000", nrt="6.5", ntrm="20", pts="1.25", cce="2100")[1])
     show("refinance no-cashout limit (lar 136001)", refinance(coli="n", lar="136001")[0])
+    assert [t for _, t in qualify()][5:] == ["$991.90", "$282.90", "$24.89", "$20.37", "$135,790.33", "$6,789.52",
+                                            "$129,000.81", "due at closing", "$5,725.02", "due at closing"]
+    show("qualify every field", qualify(MG="5200", MID="350", MDR="29", TDR="36", AT="-1200", Mills="90", AF="30",
+                                        Rate="7.25", Pts="1.75", termyy="25", CCE="3100", CCI="y", DP="10"))
 
 
 if __name__ == "__main__":
