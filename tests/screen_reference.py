@@ -9,7 +9,7 @@ Needs python3-mpmath; not part of the test run.
 """
 from fractions import Fraction as F
 
-from loan_reference import (HALF_STEP, HUNDREDTH, START, TWELFTH, compound, level_payment, r64)
+from loan_reference import (HALF_STEP, HUNDREDTH, START, TWELFTH, compound, level_payment, r64, run)
 
 RATE_LIMIT = F(1000)  # above 100,000 percent the upward phases give up
 
@@ -68,21 +68,6 @@ def fixed(x, precision, decimals):
 
 def monthly(rate_fraction):
     return r64(rate_fraction * TWELFTH)
-
-
-def run(balance, i, payment, prepayment, start):
-    b, total, q, m = F(balance), F(0), F(0), 0
-    while True:
-        interest = r64(i * b)
-        m += 1
-        if m >= start:
-            q = F(prepayment)
-        principal = r64(b + interest) if payment >= b else r64(r64(payment - interest) + q)
-        rest = r64(b - principal)
-        b = rest if rest > 0 else F(0)
-        total = r64(total + interest)
-        if b == 0:
-            return total, m
 
 
 def rate_text(goal, p, n):
