@@ -48,6 +48,25 @@ TEST(LevelPayment, DefaultLoanToEighteenDigits)
     EXPECT_EQ(digits(PaymentPerThousand(i, 360), 18), "7.68913483584333569");
 }
 
+// Loans where the order of the operations shows in the last bit (at the
+// defaults it happens not to); figures from tests/loan_reference.py.
+TEST(LevelPayment, OtherLoansToTheLastBit)
+{
+    struct Row {
+        Real loan, percent;
+        Count months;
+        const char* payment;  // 21 significant digits
+    };
+    const Row rows[] = {
+        {150000.5L, 6.25L, 300, "989.50736581945638376"},
+        {99999999, 50, 600, "4166666.62509605690229"},
+        {123456.78L, 7.125L, 180, "1118.3099805475243097"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(digits(LevelPayment(r.loan, MonthlyRate(r.percent * kOneHundredth), r.months), 21), r.payment)
+            << static_cast<double>(r.loan) << " at " << static_cast<double>(r.percent);
+}
+
 TEST(CompoundFactor, PowerZeroIsExactlyOne)
 {
     for (const Real i : {0.0L, 1e-30L, 0.0070833333333333333335L, -0.5L, 83.3L, 1e300L})
