@@ -4,7 +4,8 @@
 // rules: its own field table, the conversions by the grammars of reference.h,
 // every operation in the stated order in extended precision, faults found
 // from the values, and the result formats spelt out from exact digits.
-// Nothing here calls core/, loan/ or screens/.
+// Nothing here calls into core/, loan/ or screens/: only the names of the
+// fault kinds come from loan/fault.h.
 #pragma once
 
 #include <map>
