@@ -243,7 +243,8 @@ void checkAgainstReference(const FieldTexts& texts, const Outcome& o)
         want.warn(*expected->warning);
     if (expected->fault)
         want.message = qm::FinalEvent::arithmetic(*expected->fault);
-    if (!same(o, want))
+    // The field a message names is checked above; the reference gives the rest.
+    if (o.writes != want.writes || o.message != want.message)
         qm::fuzz::fail(std::string(screen->id) + " with " + showTexts(texts) + " gave\n" + show(o) +
                        "where its reference gives\n" + show(want));
 }

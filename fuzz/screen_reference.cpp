@@ -182,9 +182,9 @@ struct Reader {
     std::optional<bool> yes(std::string_view name) const
     {
         const std::string t = text(name);
-        if (t == "y")
+        if (t == "y" || t == "Y")
             return true;
-        if (t == "n")
+        if (t == "n" || t == "N")
             return false;
         return std::nullopt;
     }
