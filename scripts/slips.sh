@@ -54,8 +54,8 @@ fi
 
 # name|file|text in the file|what the slip makes of it (\n for a line break; no | in either)
 read -r -d '' table <<'EOF'
-last-month-test|loan/amortization.cpp|if (payment >= b) {|if (payment > b) {
-principal-order|loan/amortization.cpp|principal = fp::add(fp::sub(payment, interest), q);|principal = fp::sub(fp::add(payment, q), interest);
+last-month-test|loan/amortization.h|const bool last = pi >= b;|const bool last = pi > b;
+principal-order|loan/amortization.h|principal = (pi - interest) + q;|principal = (pi + q) - interest;
 return-phase-1-compare|loan/rate_of_return.cpp|    while (f < g) {|    while (f <= g) {
 return-result-order|loan/rate_of_return.cpp|fp::mul(fp::sub(r, kReturnStart), 100)|fp::sub(fp::mul(r, 100), fp::mul(kReturnStart, 100))
 level-payment-order|loan/formulas.cpp|    const Real q = fp::mul(principal, monthlyRate);\n    return fp::div(q, d);|    return fp::div(principal, fp::div(d, monthlyRate));
