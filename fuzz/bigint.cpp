@@ -1,6 +1,7 @@
 #include "fuzz/bigint.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace qm::ref {
 
@@ -38,7 +39,7 @@ BigInt BigInt::powerOf(std::uint32_t base, unsigned exponent)
     // The largest power of the base that fits a limb, applied repeatedly.
     std::uint32_t step = base;
     unsigned stepExponent = 1;
-    while (static_cast<std::uint64_t>(step) * base <= 0xFFFFFFFFu) {
+    while (static_cast<std::uint64_t>(step) * base <= std::numeric_limits<std::uint32_t>::max()) {
         step *= base;
         ++stepExponent;
     }

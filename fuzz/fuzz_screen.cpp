@@ -274,8 +274,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     qm::initFloatingPoint();
     screen = qm::findScreen(qm::fuzz::kScreenId);
     if (!screen) {
-        std::fprintf(stderr, "fuzz_%s: the screen is not built yet; nothing to fuzz\n", qm::fuzz::kScreenId);
-        std::exit(0);
+        std::fprintf(stderr, "fuzz_%s: no screen of that name is registered\n", qm::fuzz::kScreenId);
+        std::exit(1);
     }
     // Any field that cannot convert shows the input-error message.
     FieldTexts texts = qm::defaultTexts(screen->fields);
