@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/common.h"
 #include "cli/schedule_command.h"
 #include "core/calculation.h"
 #include "core/regional.h"
@@ -17,10 +18,12 @@
 
 namespace {
 
-constexpr int kExitWarning = 1;
-constexpr int kExitFault = 2;
-constexpr int kExitUsage = 64;   // sysexits: EX_USAGE
-constexpr int kExitOutput = 74;  // sysexits: EX_IOERR
+using qm::cli::finish;
+using qm::cli::jsonString;
+using qm::cli::kExitFault;
+using qm::cli::kExitUsage;
+using qm::cli::kExitWarning;
+using qm::cli::usageError;
 
 std::string usageText()
 {
@@ -56,26 +59,6 @@ std::string usageText()
            "error, 74 the output could not be written.\n";
 }
 
-int usageError(const std::string& reason)
-{
-    std::cerr << "quillmere-calc: " << reason << " (see quillmere-calc --help)\n";
-    return kExitUsage;
-}
-
-// Standard output is written in full or the run fails: a result cut short
-// must not look like a whole one.
-int finish(int status)
-{
-    std::cout.flush();
-    if (std::fflush(stdout) != 0 || !std::cout) {
-        const int error = errno;
-        std::cerr << "quillmere-calc: the output could not be written"
-                  << (error ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
-        return kExitOutput;
-    }
-    return status;
-}
-
 const char* kindName(qm::FieldKind kind)
 {
     switch (kind) {
@@ -84,30 +67,6 @@ const char* kindName(qm::FieldKind kind)
     case qm::FieldKind::YesNo: return "y/n";
     }
     return "?";
-}
-
-std::string jsonString(std::string_view text)
-{
-    std::string out = "\"";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += ch;
-            }
-        }
-    }
-    return out + "\"";
 }
 
 struct Options {
@@ -169,22 +128,9 @@ int calculate(const Options& o, const qm::RegionalSettings& settings)
     if (!screen)
         return usageError("unknown screen '" + std::string(o.operands[0]) + "'");
 
-    // Untouched defaults read as the window shows them, in the regional form.
-    qm::FieldTexts texts = qm::defaultTexts(screen->fields, settings);
-    std::set<int> named;
-    for (std::size_t i = 1; i < o.operands.size(); ++i) {
-        const std::string_view arg = o.operands[i];
-        const std::size_t eq = arg.find('=');
-        if (eq == std::string_view::npos)
-            return usageError("'" + std::string(arg) + "' is not FIELD=TEXT");
-        const std::string name(arg.substr(0, eq));
-        const int index = qm::fieldIndex(screen->fields, name);
-        if (index < 0)
-            return usageError("the " + std::string(screen->id) + " screen has no field '" + name + "'");
-        if (!named.insert(index).second)
-            return usageError("the field '" + name + "' is named twice");
-        texts[static_cast<std::size_t>(index)] = std::string(arg.substr(eq + 1));
-    }
+    qm::FieldTexts texts;
+    if (const int status = qm::cli::fieldTexts(*screen, std::span(o.operands).subspan(1), settings, texts))
+        return status;
 
     const qm::Outcome outcome = screen->calculate(texts, settings);
     const bool fault = outcome.message && outcome.message->kind == qm::FinalEvent::Kind::Fault;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/common.h"
 #include "core/calculation.h"
 #include "core/regional.h"
 #include "screens/registry.h"
@@ -14,36 +15,6 @@
 namespace qm::cli {
 
 namespace {
-
-constexpr int kExitWarning = 1;
-constexpr int kExitFault = 2;
-constexpr int kExitUsage = 64;   // sysexits: EX_USAGE
-constexpr int kExitOutput = 74;  // sysexits: EX_IOERR
-
-int usageError(const std::string& reason)
-{
-    std::cerr << "quillmere-calc: " << reason << " (see quillmere-calc --help)\n";
-    return kExitUsage;
-}
-
-std::string jsonString(std::string_view text)
-{
-    std::string out = "\"";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20 || c == 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += ch;
-        }
-    }
-    return out + "\"";
-}
 
 struct Options {
     bool us = false, cents = false, without = false, json = false;
@@ -68,7 +39,7 @@ bool takeOption(std::string_view arg, Options& o)
 int runSchedule(int argc, char** argv, int commandAt, Options o)
 {
     const qm::ScreenDef* screen = nullptr;
-    std::vector<std::string> assignments;
+    std::vector<std::string_view> assignments;
     bool optionsEnded = false;
     for (int k = commandAt + 1; k < argc; ++k) {
         const std::string_view arg = argv[k];
@@ -89,22 +60,12 @@ int runSchedule(int argc, char** argv, int commandAt, Options o)
     if (!screen)
         return usageError("schedule: no screen named");
 
-    qm::FieldTexts texts = qm::defaultTexts(screen->fields);
-    std::set<int> named;
-    for (const std::string& arg : assignments) {
-        const std::size_t eq = arg.find('=');
-        if (eq == std::string::npos)
-            return usageError("'" + arg + "' is not FIELD=TEXT");
-        const int index = qm::fieldIndex(screen->fields, std::string_view(arg).substr(0, eq));
-        if (index < 0)
-            return usageError("the " + std::string(screen->id) + " screen has no field '" + arg.substr(0, eq) + "'");
-        if (!named.insert(index).second)
-            return usageError("field '" + arg.substr(0, eq) + "' is given twice");
-        texts[static_cast<std::size_t>(index)] = arg.substr(eq + 1);
-    }
-
     const qm::RegionalSettings settings =
         o.us ? qm::RegionalSettings::unitedStates() : qm::systemRegionalSettings();
+    qm::FieldTexts texts;
+    if (const int status = fieldTexts(*screen, assignments, settings, texts))
+        return status;
+
     const qm::schedule::Schedule schedule = qm::schedule::BuildSchedule(*screen, texts, settings);
     const qm::schedule::ScheduleRun& run =
         schedule.run(o.cents ? qm::schedule::Model::Lender : qm::schedule::Model::Exact,
@@ -147,12 +108,9 @@ int runSchedule(int argc, char** argv, int commandAt, Options o)
     } else if (message.empty()) {
         std::cout << qm::schedule::CsvText(run);
     }
-    std::cout.flush();
     if (!message.empty())
         std::cerr << message << '\n';
-    if (!std::cout)
-        return kExitOutput;
-    return message.empty() ? 0 : fault ? kExitFault : kExitWarning;
+    return finish(message.empty() ? 0 : fault ? kExitFault : kExitWarning);
 }
 
 }  // namespace

@@ -60,10 +60,19 @@ class CsvOutput(unittest.TestCase):
                          run("--us", "--cents", "schedule", "prepay-summary")[1])
 
     def test_plain_numbers_whatever_the_locale(self):
+        # Untouched defaults read in the regional form, as on the screens; the
+        # CSV is the same as with United States settings.
+        if "de_DE.utf8" not in subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout:
+            self.skipTest("de_DE.UTF-8 is not generated")
+        for screen in ("prepay-summary", "prepay-target"):
+            for model in ([], ["--cents"]):
+                rc, out, err = run(*model, "schedule", screen, env={"LC_ALL": "de_DE.UTF-8"})
+                self.assertEqual((rc, err), (0, ""), (screen, model))
+                self.assertEqual(out, run("--us", *model, "schedule", screen)[1], (screen, model))
         rc, out, _ = run("schedule", "prepay-summary", "AnnRte=8,5", env={"LC_ALL": "de_DE.UTF-8"})
-        if rc == 0:  # only where the locale is generated
-            self.assertEqual(rows_of(out)[0]["payment"], "768.91")
-            self.assertNotIn(";", out)
+        self.assertEqual(rc, 0)
+        self.assertEqual(rows_of(out)[0]["payment"], "768.91")
+        self.assertNotIn(";", out)
 
 
 class JsonOutput(unittest.TestCase):

@@ -1,0 +1,73 @@
+#include "cli/common.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <set>
+
+namespace qm::cli {
+
+int usageError(const std::string& reason)
+{
+    std::cerr << "quillmere-calc: " << reason << " (see quillmere-calc --help)\n";
+    return kExitUsage;
+}
+
+std::string jsonString(std::string_view text)
+{
+    std::string out = "\"";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20 || c == 0x7F) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            } else {
+                out += ch;
+            }
+        }
+    }
+    return out + "\"";
+}
+
+int fieldTexts(const ScreenDef& screen, std::span<const std::string_view> assignments,
+               const RegionalSettings& settings, FieldTexts& texts)
+{
+    texts = defaultTexts(screen.fields, settings);
+    std::set<int> named;
+    for (const std::string_view arg : assignments) {
+        const std::size_t eq = arg.find('=');
+        if (eq == std::string_view::npos)
+            return usageError("'" + std::string(arg) + "' is not FIELD=TEXT");
+        const std::string name(arg.substr(0, eq));
+        const int index = fieldIndex(screen.fields, name);
+        if (index < 0)
+            return usageError("the " + std::string(screen.id) + " screen has no field '" + name + "'");
+        if (!named.insert(index).second)
+            return usageError("the field '" + name + "' is named twice");
+        texts[static_cast<std::size_t>(index)] = std::string(arg.substr(eq + 1));
+    }
+    return 0;
+}
+
+int finish(int status)
+{
+    std::cout.flush();
+    if (std::fflush(stdout) != 0 || !std::cout) {
+        const int error = errno;
+        std::cerr << "quillmere-calc: the output could not be written"
+                  << (error ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+        return kExitOutput;
+    }
+    return status;
+}
+
+}  // namespace qm::cli
