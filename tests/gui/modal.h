@@ -120,4 +120,16 @@ inline std::vector<SeenBox> boxesDuring(const std::function<void()>& action, Mod
     return boxes;
 }
 
+// Where a box centred on `window` stands, moved inside the screen's available
+// area as far as it would otherwise stick out.
+inline QRect centredOn(const QWidget& window, const SeenBox& box)
+{
+    QRect centred = box.frame;
+    centred.moveCenter(window.frameGeometry().center());
+    const QRect& s = box.screen;
+    centred.moveTopLeft({qMax(s.left(), qMin(centred.left(), s.right() - centred.width() + 1)),
+                         qMax(s.top(), qMin(centred.top(), s.bottom() - centred.height() + 1))});
+    return centred;
+}
+
 }  // namespace qm::test

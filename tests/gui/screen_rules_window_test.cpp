@@ -403,11 +403,7 @@ private slots:
         QCOMPARE(boxes.size(), 1u);
         const SeenBox& box = boxes[0];
         QCOMPARE(box.title, title);
-        QRect centred = box.frame;
-        centred.moveCenter(form->frameGeometry().center());
-        const QRect& s = box.screen;
-        centred.moveTopLeft({qMax(s.left(), qMin(centred.left(), s.right() - centred.width() + 1)),
-                             qMax(s.top(), qMin(centred.top(), s.bottom() - centred.height() + 1))});
+        const QRect centred = qm::test::centredOn(*form, box);
         QVERIFY2((box.frame.topLeft() - centred.topLeft()).manhattanLength() <= 2,
                  qPrintable(QStringLiteral("box at %1,%2, expected %3,%4")
                                 .arg(box.frame.x()).arg(box.frame.y()).arg(centred.x()).arg(centred.y())));
