@@ -54,54 +54,64 @@ std::optional<Count> StringToInteger(std::string_view text)
     return static_cast<Count>(negative ? -value : value);
 }
 
-std::optional<Real> StringToReal(std::string_view text, const RegionalSettings& settings)
+std::optional<RealText> ScanRealText(std::string_view text, const RegionalSettings& settings)
 {
     const std::string_view separator = settings.decimalSeparator;
     std::size_t pos = skipBlanks(text, 0);
-
-    // The text is checked against the grammar here and rewritten in the C
-    // form ("-123.45e-6") for the correctly rounded strtold.
-    std::string plain;
-    plain.reserve(text.size() + 8);
+    RealText number;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
-        plain += text[pos++];
+        number.negative = text[pos++] == '-';
 
     bool mantissa = false;
     while (pos < text.size() && isDigit(text[pos])) {
-        plain += text[pos++];
+        number.digits += text[pos++];
         mantissa = true;
     }
     if (!separator.empty() && text.substr(pos, separator.size()) == separator) {
         pos += separator.size();
-        plain += '.';
         mantissa = true;
-        while (pos < text.size() && isDigit(text[pos]))
-            plain += text[pos++];
+        while (pos < text.size() && isDigit(text[pos])) {
+            number.digits += text[pos++];
+            ++number.fractionDigits;
+        }
     }
     if (!mantissa)
         return std::nullopt;
-    if (plain.back() == '.')
-        plain += '0';  // "5." and "." need a digit for strtold
 
     if (pos < text.size() && (text[pos] == 'E' || text[pos] == 'e')) {
         ++pos;
         bool negativeExponent = false;
-        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-            negativeExponent = text[pos] == '-';
-            ++pos;
-        }
-        int exponent = 0;
-        while (exponent < 500 && pos < text.size() && isDigit(text[pos]))
-            exponent = exponent * 10 + (text[pos++] - '0');
+        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+            negativeExponent = text[pos++] == '-';
+        while (number.exponent < 500 && pos < text.size() && isDigit(text[pos]))
+            number.exponent = number.exponent * 10 + (text[pos++] - '0');
         if (pos < text.size() && isDigit(text[pos]))
             return std::nullopt;
-        plain += negativeExponent ? "e-" : "e";
-        plain += std::to_string(exponent);
+        if (negativeExponent)
+            number.exponent = -number.exponent;
     }
 
     pos = skipBlanks(text, pos);
     if (pos != text.size())
         return std::nullopt;
+    return number;
+}
+
+std::optional<Real> StringToReal(std::string_view text, const RegionalSettings& settings)
+{
+    const std::optional<RealText> number = ScanRealText(text, settings);
+    if (!number)
+        return std::nullopt;
+
+    // Rewritten in the C form ("-123.45e-6") for the correctly rounded strtold;
+    // "5." and "." need a digit after the point.
+    const std::size_t whole = number->digits.size() - static_cast<std::size_t>(number->fractionDigits);
+    std::string plain = number->negative ? "-" : "";
+    plain.append(number->digits, 0, whole);
+    plain += '.';
+    plain += number->fractionDigits > 0 ? number->digits.substr(whole) : std::string("0");
+    plain += 'e';
+    plain += std::to_string(number->exponent);
 
     errno = 0;
     char* end = nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/regional.h"
@@ -17,10 +18,21 @@ namespace qm {
 // character that is not part of a number.
 std::optional<Count> StringToInteger(std::string_view text);
 
-// Blanks, optional sign, digits with an optional decimal separator (a lone
-// separator reads as 0), an optional exponent ("E" with no digits is 0; its
-// digits are read until it reaches 500), trailing blanks. Correctly rounded;
-// beyond the extended range is a failure, too small becomes zero or denormal.
+// A real field's text as its grammar reads it: blanks, optional sign, digits
+// with an optional decimal separator (a lone separator reads as 0), an
+// optional exponent ("E" with no digits is 0; its digits are read until it
+// reaches 500), trailing blanks. Its value is
+// +-digits x 10^(exponent - fractionDigits), exactly.
+struct RealText {
+    bool negative = false;
+    std::string digits;      // every typed digit, integer and fraction part
+    int fractionDigits = 0;  // how many of them follow the separator
+    int exponent = 0;
+};
+std::optional<RealText> ScanRealText(std::string_view text, const RegionalSettings& settings);
+
+// That text correctly rounded; beyond the extended range is a failure, too
+// small becomes zero or denormal.
 std::optional<Real> StringToReal(std::string_view text, const RegionalSettings& settings);
 
 // A y/n field: exactly one letter, "y" or "n" in either case, no blanks.

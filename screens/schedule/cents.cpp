@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/convert.h"
 #include "core/format.h"
 
 namespace qm::schedule {
@@ -11,7 +12,6 @@ namespace {
 __extension__ using Wide = unsigned __int128;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) { return c == ' '; }
 
 // Decimal digits, most significant first, times a non-negative 64-bit factor.
 std::string timesDigits(const std::string& digits, std::uint64_t factor)
@@ -35,48 +35,14 @@ std::string timesDigits(const std::string& digits, std::uint64_t factor)
 
 std::optional<ExactDecimal> ReadExactDecimal(std::string_view text, const RegionalSettings& settings)
 {
-    const std::string_view separator = settings.decimalSeparator;
-    std::size_t pos = 0;
-    while (pos < text.size() && isBlank(text[pos]))
-        ++pos;
+    const std::optional<RealText> typed = ScanRealText(text, settings);
+    if (!typed)
+        return std::nullopt;
     ExactDecimal d;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
-        d.negative = text[pos++] == '-';
-    std::string digits;
-    int fractionDigits = 0;
-    bool mantissa = false;
-    while (pos < text.size() && isDigit(text[pos])) {
-        digits += text[pos++];
-        mantissa = true;
-    }
-    if (!separator.empty() && text.substr(pos, separator.size()) == separator) {
-        pos += separator.size();
-        mantissa = true;
-        while (pos < text.size() && isDigit(text[pos])) {
-            digits += text[pos++];
-            ++fractionDigits;
-        }
-    }
-    if (!mantissa)
-        return std::nullopt;
-    long long exponent = 0;
-    if (pos < text.size() && (text[pos] == 'E' || text[pos] == 'e')) {
-        ++pos;
-        bool negativeExponent = false;
-        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
-            negativeExponent = text[pos++] == '-';
-        // Read as the field conversion reads it: digits until the value reaches 500.
-        while (exponent < 500 && pos < text.size() && isDigit(text[pos]))
-            exponent = exponent * 10 + (text[pos++] - '0');
-        if (pos < text.size() && isDigit(text[pos]))
-            return std::nullopt;
-        if (negativeExponent)
-            exponent = -exponent;
-    }
-    while (pos < text.size() && isBlank(text[pos]))
-        ++pos;
-    if (pos != text.size())
-        return std::nullopt;
+    d.negative = typed->negative;
+    std::string digits = typed->digits;
+    long long exponent = typed->exponent;
+    const int fractionDigits = typed->fractionDigits;
 
     exponent -= fractionDigits;
     const std::size_t first = digits.find_first_not_of('0');
