@@ -173,6 +173,131 @@ TEST(AffordabilityJumps, LargeSearchesPriceFewTrialsSingly)
     }
 }
 
+// Where the first binade of a search's bases ties: the index of the first
+// trial whose mortgage less costs does not give its base back while base and
+// mortgage share their binade (the base's last digit was odd), or -1 when the
+// bases leave that binade first. Stepped as the reference steps, down.
+Count firstTieOfFirstBinade(const SearchParams& p, bool& startOdd)
+{
+    Trial t;
+    Real base = fp::mul(fp::div(p.available, p.paymentPerThousand), 1000);
+    const int e = std::ilogb(base);
+    startOdd = std::fmod(base, std::ldexp(Real{2}, e - 63)) != 0;
+    EvaluateTrial(base, p, t);
+    for (Count j = 0; std::ilogb(base) == e && std::ilogb(t.mortgage) == e && t.total > p.available; ++j) {
+        const Real back = fp::sub(t.mortgage, t.pointsAndClosing);
+        if (back != base)
+            return j;
+        base = fp::sub(back, 2000);
+        EvaluateTrial(base, p, t);
+    }
+    return -1;
+}
+
+// Points of three decimals in the loan: while base and mortgage share a
+// binade the base comes back from mortgage less costs unless the costs are
+// exactly half a unit of the base's last place modulo that unit (a tie) and
+// the base is odd. The remainder of the costs turns round the unit with
+// every step, so a tie can come at once, after a few steps or after hundreds
+// of thousands, or never; the search must jump up to the first one exactly.
+// (Inputs found by stepping the first binade of random ones.)
+TEST(AffordabilityJumps, TiesOfPointsInTheLoanEqualStepping)
+{
+    struct Row {
+        const char* name;
+        Count gross;
+        const char* points;
+        Count closingCosts;
+        bool startOdd;
+        Count firstTie;  // -1: none in the first binade
+    };
+    const Row rows[] = {
+        {"odd, no tie", 9999999, ".858", 2500, true, -1},
+        {"odd, no tie, other points", 9012350, ".813", 44888, true, -1},
+        {"odd, tie at the first trial", 9147112, ".839", 1500, true, 0},
+        {"odd, tie at the second trial", 9130468, ".994", 85625, true, 1},
+        {"odd, tie at the fifth trial", 9065492, ".693", 67898, true, 4},
+        {"odd, tie after 13420 trials", 9515247, ".299", 85190, true, 13420},
+        {"odd, tie after 108141 trials", 9090766, ".649", 79425, true, 108141},
+        {"odd, tie at the binade's end", 9260092, ".743", 17203, true, 485357},
+        {"odd, tie after 780835 trials", 9980713, ".771", 89748, true, 780835},
+        {"even", 9754385, ".949", 11741, false, -1},
+        {"even, small points", 9891913, ".142", 5509, false, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const SearchParams p = paramsOf({r.gross, 99, 0, 0, 100, 25, "0.01", r.points, 50, r.closingCosts, true, 5});
+        bool startOdd = false;
+        EXPECT_EQ(firstTieOfFirstBinade(p, startOdd), r.firstTie);
+        EXPECT_EQ(startOdd, r.startOdd);
+        const Outcome fast = fastRun(p);
+        const Outcome literal = literalRun(p);
+        expectSame(fast, literal);
+        ASSERT_TRUE(fast.result);
+        // Only the stretches where the mortgage lies a binade above the base
+        // (under a hundredth of each binade crossed, for these points) and a
+        // few trials at each tie and boundary are stepped to.
+        const SearchResult& s = *fast.result;
+        EXPECT_GT(s.trials(), 1000000);
+        EXPECT_LT((s.singleSteps + s.baseSteps) * 20, s.trials())
+            << s.singleSteps << " singly and " << s.baseSteps << " by bases alone";
+    }
+}
+
+// The same for random inputs with points of three decimals in the loan and
+// the largest incomes: any rate, term, tax and downpayment.
+TEST(AffordabilityJumps, RandomLargeSearchesWithThreeDecimalPointsEqualStepping)
+{
+    std::mt19937_64 random(20261214);
+    auto uniform = [&](long long lo, long long hi) { return std::uniform_int_distribution<long long>(lo, hi)(random); };
+    int compared = 0, large = 0;
+    long long stepped = 0, trials = 0;
+    for (int n = 0; n < 40; ++n) {
+        Fields f{};
+        f.gross = static_cast<Count>(uniform(1000000, 9999999));
+        f.totalRatio = static_cast<Count>(uniform(80, 99));
+        f.debt = static_cast<Count>(uniform(0, 9999));
+        if (uniform(0, 2) == 0) {
+            f.annualTax = static_cast<Count>(uniform(1, 999999));
+        } else {
+            f.mills = static_cast<Count>(uniform(1, 999));
+            f.assessment = static_cast<Count>(uniform(1, 99));
+        }
+        char rate[32], points[32];
+        std::snprintf(rate, sizeof rate, "%.3f", uniform(0, 1) == 0 ? 0.01 : 0.01 * static_cast<double>(uniform(1, 300)));
+        std::snprintf(points, sizeof points, ".%03d", static_cast<int>(uniform(1, 999)));
+        f.rate = rate;
+        f.points = points;
+        f.years = static_cast<Count>(uniform(0, 1) == 0 ? 50 : uniform(1, 50));
+        f.closingCosts = static_cast<Count>(uniform(0, 7) == 0 ? -uniform(0, 9999) : uniform(0, 99999));
+        f.include = true;
+        f.downpayment = static_cast<Count>(uniform(-9, 99));
+        const SearchParams p = paramsOf(f);
+        SCOPED_TRACE(testing::Message() << "input " << n << ": gross " << f.gross << " ratio " << f.totalRatio
+                                        << " debt " << f.debt << " tax " << f.annualTax << " mills " << f.mills
+                                        << " assessment " << f.assessment << " rate " << f.rate << " points "
+                                        << f.points << " years " << f.years << " costs " << f.closingCosts
+                                        << " down " << f.downpayment);
+        const Outcome fast = fastRun(p);
+        const Outcome literal = literalRun(p);
+        expectSame(fast, literal);
+        if (HasFatalFailure())
+            return;
+        ++compared;
+        if (!fast.result || fast.result->trials() < 100000)
+            continue;
+        ++large;
+        trials += fast.result->trials();
+        stepped += fast.result->singleSteps + fast.result->baseSteps;
+    }
+    EXPECT_EQ(compared, 40);
+    EXPECT_GE(large, 20);
+    EXPECT_LT(stepped * 20, trials);
+    std::printf("[ info ] %d searches with points of three decimals in the loan compared; %lld of the %lld trials of "
+                "the %d over 100000 stepped to singly or by bases alone\n",
+                compared, stepped, trials, large);
+}
+
 // Random inputs of every kind the fields take. Reports how often the search
 // could not jump, and how often that was not for points in the loan.
 TEST(AffordabilityJumps, RandomInputsEqualStepping)

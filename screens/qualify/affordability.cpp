@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "loan/fault.h"
+#include "screens/qualify/residues.h"
 
 namespace qm::qualify {
 
@@ -110,6 +111,10 @@ public:
         const Real mantissa = std::frexp(pf, &exponent);
         pointsExact_ = !includeCosts || pf == 0 || std::fabs(mantissa) == 0.5L;
         pointsGrid_ = pf == 0 ? Real{1} : std::ldexp(Real{1}, exponent - 1);
+        if (pf > 0 && std::isfinite(pf)) {
+            pointsMantissa_ = static_cast<std::uint64_t>(std::ldexp(mantissa, 64));
+            pointsExponent_ = exponent;
+        }
         // With exact bases every part of the total is linear in the base, and
         // so is the total; its slope is the sum of the parts' slopes.
         const Real financed = static_cast<Real>(financedPercent) * kOneHundredth;
@@ -135,9 +140,91 @@ public:
 
     bool enabled() const { return enabled_; }
 
+    // How far a jump from base `from` may go as far as ties go: the index of
+    // the first trial whose mortgage less costs could be a tie (up to `most`).
+    //
+    // While base and mortgage share the binade of unit u, mortgage less
+    // costs is the base plus d with |d| <= u/2 and d = -costs modulo u; it
+    // rounds back to the base unless |d| = u/2 and the base's last digit is
+    // odd (a tie goes to the even neighbour; an even base stays even, as the
+    // steps are even multiples of u). With exact bases the product base x
+    // points is an integer X_j = (B + j S) M in units w of u / N (points =
+    // M 2^(p - 64), N = 2^(64 - p)), and the costs are X_j rounded onto the
+    // product's grid, plus whole closing costs (a multiple of u), rounded
+    // onto the costs' grid: whether they are u/2 modulo u depends on X_j
+    // modulo N alone, which moves by a fixed S M per step. So within a run
+    // of trials whose product and costs keep their grids, the first tie is
+    // the first j with X_j mod N in a fixed window: found exactly, by
+    // Euclid's algorithm, however far away (FirstHit).
+    Count tieFreeSteps(Real from, Real step, Count most) const
+    {
+        if (!includeCosts_ || pointsExact_)
+            return most;
+        const Real pf = params_.pointsFraction;
+        if (pointsMantissa_ == 0 || !(from > 0) || !std::isfinite(from) || most <= 0)
+            return 0;
+        const int e = std::ilogb(from);
+        const int bits = 64 - pointsExponent_;  // N = 2^bits
+        if (e < 0 || e > 63 || bits > 127)
+            return 0;
+        const std::uint64_t b0 = static_cast<std::uint64_t>(std::ldexp(from, 63 - e));
+        if (b0 % 2 == 0)
+            return most;
+        // The bases in units u stay strictly inside the binade for n steps.
+        const Wide stepUnits = static_cast<Wide>(std::ldexp(std::fabs(step), 63 - e));
+        const Wide inside = step > 0 ? ~std::uint64_t{0} - b0 : b0 - (std::uint64_t{1} << 63) - 1;
+        const Count n = static_cast<Count>(std::min<Wide>(inside / stepUnits, static_cast<Wide>(most)));
+        if (n == 0)
+            return 0;
+        const Wide modulus = Wide{1} << bits;
+        const Wide mask = modulus - 1;
+        const Wide perStep = ((step > 0 ? stepUnits : -stepUnits) * pointsMantissa_) & mask;
+        const Real closing = static_cast<Real>(params_.closingCosts);
+        // The binades of the product and the costs (the costs' sign too): each
+        // holds over one run of trials, as both move monotonically.
+        struct Grids {
+            int product, costs, sign;
+            bool operator==(const Grids&) const = default;
+        };
+        const auto gridsAt = [&](Count j) {
+            const Real product = (from + step * static_cast<Real>(j)) * pf;
+            const Real costs = product + closing;
+            return Grids{std::ilogb(product), costs == 0 ? 0 : std::ilogb(costs), (costs > 0) - (costs < 0)};
+        };
+        // Ties matter at trials 0 to n - 1: a jump of n steps lands after them.
+        for (Count j0 = 0; j0 < n;) {
+            const Grids grids = gridsAt(j0);
+            Count j1 = n - 1;
+            if (!(gridsAt(j1) == grids)) {
+                Count same = j0, other = j1;
+                while (other - same > 1) {
+                    const Count middle = same + (other - same) / 2;
+                    (gridsAt(middle) == grids ? same : other) = middle;
+                }
+                j1 = same;
+            }
+            // The grids in units w; one of u or coarser leaves the costs a
+            // multiple of u, which is never a tie; so do costs of 0.
+            const int productGrid = grids.product - e + bits;
+            const int costsGrid = grids.costs - e + bits;
+            if (grids.sign != 0 && productGrid < bits && costsGrid < bits) {
+                const Window window = HalfWindow(bits, productGrid, costsGrid);
+                const Wide base = static_cast<Wide>(b0) + static_cast<Wide>(j0) * (step > 0 ? stepUnits : -stepUnits);
+                const Wide start = (base * pointsMantissa_) & mask;
+                const Wide hit = FirstHit(perStep, start, modulus, window.low, window.high,
+                                          static_cast<std::uint64_t>(j1 - j0));
+                if (hit <= static_cast<Wide>(j1 - j0))
+                    return j0 + static_cast<Count>(hit);
+            }
+            j0 = j1 + 1;
+        }
+        return n;
+    }
+
     // Whether the trials from base `from` to base `from + step x count` all
-    // have exact bases and strictly monotone totals. `first` and `last` are
-    // the trials priced at the two ends.
+    // have exact bases and strictly monotone totals, given that the count is
+    // at most tieFreeSteps(from). `first` and `last` are the trials priced at
+    // the two ends.
     bool certain(Real from, Real to, Real step, const Trial& first, const Trial& last) const
     {
         // All the bases are multiples of the grid of `from`; they are exact
@@ -152,7 +239,7 @@ public:
         if (!(std::fabs(to) < span))
             return false;
         if (includeCosts_ && !(pointsExact_ ? costsExact(from, grid) && costsExact(to, grid)
-                                            : baseComesBack(from, to, step, grid, first, last)))
+                                            : baseComesBack(from, to, grid, first, last)))
             return false;
         return strict(from, to, step, first, last);
     }
@@ -191,50 +278,15 @@ private:
 
     // Any other points fraction above 0: the mortgage rounds, but while the
     // base and the mortgage share their binade the mortgage less the costs is
-    // the base plus at most half a unit u of the base's last place, which
-    // rounds back to the base unless it is exactly half a unit (a tie) and the
-    // base's last digit is odd. A tie needs costs of exactly half a unit modulo
-    // u. The costs and the mortgage rise with the base, so the two ends bound
-    // the stretch.
-    bool baseComesBack(Real from, Real to, Real step, Real grid, const Trial& first, const Trial& last) const
+    // the base plus at most half a unit of the base's last place, which rounds
+    // back to the base unless it is a tie (see tieFreeSteps). The mortgage
+    // rises with the base, so the two ends bound the stretch.
+    bool baseComesBack(Real from, Real to, Real grid, const Trial& first, const Trial& last) const
     {
         const Real low = std::fmin(from, to), high = std::fmax(from, to);
         const Real binade = std::ldexp(grid, 63);
-        if (!(low > binade && high < 2 * binade && std::fmin(first.mortgage, last.mortgage) >= binade &&
-              std::fmax(first.mortgage, last.mortgage) < 2 * binade))
-            return false;
-        // An even last digit stays even: the steps are even multiples of u.
-        return std::fmod(from, 2 * grid) == 0 || noTie(from, to, step, grid, first, last);
-    }
-
-    // The costs of trial j are base(j) x points + closing costs, each
-    // operation rounded by at most half a unit of the costs' larger last
-    // place, e. Modulo u the exact value moves by a fixed d per step (the
-    // step times the points fraction, modulo u), so the costs stay within
-    // j x d + 2e of the first trial's costs, modulo u: no tie while that
-    // never reaches half a unit.
-    bool noTie(Real from, Real to, Real step, Real grid, const Trial& first, const Trial& last) const
-    {
-        const Real pf = params_.pointsFraction;
-        // step x points exactly, as two products of at most 43 bits each.
-        int exponent = 0;
-        const Real mantissa = std::frexp(pf, &exponent);
-        const Real high = std::ldexp(std::trunc(std::ldexp(mantissa, 32)), exponent - 32);
-        const Real lowPart = pf - high;
-        Real drift = std::fmod(std::fmod(step * high, grid) + std::fmod(step * lowPart, grid), grid);
-        drift = std::fabs(drift);
-        drift = std::fmin(drift, grid - drift);
-        const Real largest = std::fmax(std::fmax(std::fabs(first.pointsAndClosing), std::fabs(last.pointsAndClosing)),
-                                       std::fmax(std::fabs(from * pf), std::fabs(to * pf)));
-        if (!std::isfinite(largest) || largest == 0)
-            return false;
-        const Real unit = std::ldexp(Real{1}, std::ilogb(largest) - 63);
-        const Real steps = std::fabs(to - from) / std::fabs(step);
-        const Real reach = steps * drift + 2 * unit;
-        Real start = std::fmod(first.pointsAndClosing, grid);
-        if (start < 0)
-            start += grid;
-        return reach < std::fabs(start - grid / 2);
+        return low > binade && high < 2 * binade && std::fmin(first.mortgage, last.mortgage) >= binade &&
+               std::fmax(first.mortgage, last.mortgage) < 2 * binade;
     }
 
     Real sizeOf(const Trial& t, Real base) const
@@ -257,6 +309,8 @@ private:
     bool pointsExact_ = true;
     bool stepsExact_ = true;
     Real pointsGrid_ = 1;
+    std::uint64_t pointsMantissa_ = 0;  // points above 0 as M 2^(exponent - 64)
+    int pointsExponent_ = 0;
     Real slope_ = 0;
     Real priceParts_ = 0;  // the slope's parts that come through the house price
 };
@@ -521,13 +575,18 @@ SearchResult search(const SearchParams& params)
         if (from != base)
             return false;
         Trial first, last, good;
+        // No further than the first trial whose base may round away.
+        const Count most = jumps.tieFreeSteps(from, step, kMaxTrials - trials);
+        if (most == 0) {
+            jumpStart = 1;
+            return false;
+        }
         priceTrial<Op, IncludeCosts>(from, params, first);
-        const Count room = kMaxTrials - trials;
         Count done = 0;
         Count length = jumpStart;
         Count landed = 0;
         for (;;) {
-            const Count tried = std::min(length, room);
+            const Count tried = std::min(length, most);
             const Real to = from + step * static_cast<Real>(tried);
             priceTrial<Op, IncludeCosts>(to, params, last);
             if (!jumps.certain(from, to, step, first, last))
@@ -545,7 +604,7 @@ SearchResult search(const SearchParams& params)
             }
             done = tried;
             good = last;
-            if (tried == room)
+            if (tried == most)
                 break;
             length = tried * 2;
         }
@@ -742,6 +801,10 @@ SearchResult search(const SearchParams& params)
         evaluate(to);
         trials += length;
         basesOnly += length;
+        // A pause counts steps; a stretch is thousands of them. After a run
+        // of failures (where the mortgage lies in the binade above the base)
+        // jumps must be tried again soon after the run ends.
+        pause = 0;
         return true;
     };
 
