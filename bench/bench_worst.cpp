@@ -44,12 +44,21 @@ const WorstCase kWorstCases[] = {
      {{"MG", "9999999"}, {"MID", "0"}, {"MDR", "99"}, {"TDR", "99"}, {"Rate", "0.01"}, {"termyy", "50"},
       {"Pts", "20"}, {"CCE", "99999"}, {"CCI", "y"}},
      "due at closing"},
-    // Points of three decimals: the product's roundings wander from step to
-    // step, and long stretches are stepped by their bases alone.
+    // Points of three decimals: the bases keep an odd last digit for hundreds
+    // of thousands of trials, where a tie of mortgage less costs would round
+    // them away; a jump runs up to the first trial that could tie.
     {"BM_QualifyWorstCase/LargestOddPointsIncluded",
      "qualify",
      {{"MG", "9999999"}, {"MID", "0"}, {"MDR", "99"}, {"TDR", "99"}, {"Rate", "0.01"}, {"termyy", "50"},
       {"Pts", ".858"}, {"CCI", "y"}},
+     "due at closing"},
+    // Points of two decimals: where the mortgage lies a binade above the base
+    // (the points' share of each binade crossed) the drift patterns hold for
+    // a few periods only, and the bases are stepped alone.
+    {"BM_QualifyWorstCase/LargestTwoDecimalPointsIncluded",
+     "qualify",
+     {{"MG", "9999999"}, {"MID", "0"}, {"MDR", "99"}, {"TDR", "99"}, {"Rate", "0.01"}, {"termyy", "50"},
+      {"Pts", "4.98"}, {"CCI", "y"}},
      "due at closing"},
     // The affordability search's trial bound (4,000,000 trials): the monthly
     // cost rises by a sliver per step (points -100 with costs included).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
 
 #include "loan/fault.h"
 #include "screens/qualify/residues.h"
@@ -17,6 +18,35 @@ constexpr Real kFireInsuranceRate = 0.0022L;
 constexpr Real kMortgageInsuranceRate = 0.0018L;
 // From this downpayment on no mortgage insurance is charged.
 constexpr Count kNoMortgageInsuranceFrom = 20;
+
+// std::ilogb and whether the value is a power of two, read from the stored
+// form for normal values: the drift analysis asks for thousands of them per
+// attempt, and the library calls cost more than the analysis around them.
+struct StoredForm {
+    std::uint64_t mantissa;  // the integer bit included
+    int biased;              // the exponent: 0 below the normal range, 0x7fff not finite
+};
+StoredForm storedForm(Real x)
+{
+    unsigned char raw[sizeof(Real)];
+    std::memcpy(raw, &x, sizeof raw);
+    StoredForm f{};
+    std::memcpy(&f.mantissa, raw, sizeof f.mantissa);
+    f.biased = (raw[8] | raw[9] << 8) & 0x7fff;
+    return f;
+}
+int exponentOf(Real x)
+{
+    const StoredForm f = storedForm(x);
+    return f.biased != 0 && f.biased != 0x7fff ? f.biased - 16383 : std::ilogb(x);
+}
+bool powerOfTwo(Real x)
+{
+    const StoredForm f = storedForm(x);
+    if (f.biased != 0 && f.biased != 0x7fff)
+        return f.mantissa == std::uint64_t{1} << 63;
+    return x != 0 && std::isfinite(x) && std::fabs(x) == std::ldexp(Real{1}, std::ilogb(x));
+}
 
 constexpr Real kStepDown = 2000;
 constexpr Real kStepUp = 10;
@@ -189,7 +219,7 @@ public:
         const auto gridsAt = [&](Count j) {
             const Real product = (from + step * static_cast<Real>(j)) * pf;
             const Real costs = product + closing;
-            return Grids{std::ilogb(product), costs == 0 ? 0 : std::ilogb(costs), (costs > 0) - (costs < 0)};
+            return Grids{exponentOf(product), costs == 0 ? 0 : exponentOf(costs), (costs > 0) - (costs < 0)};
         };
         // Ties matter at trials 0 to n - 1: a jump of n steps lands after them.
         for (Count j0 = 0; j0 < n;) {
@@ -353,6 +383,7 @@ public:
     // does not depend on).
     struct Stretch {
         int exponent = 0;         // of the bases' binade
+        Real unit = 0;            // of their last place, 2^(exponent - 63)
         bool negative = false;    // the bases' sign
         int period = 0;
         SignedWide perPeriod = 0; // what a period adds to a base
@@ -361,7 +392,7 @@ public:
         Real baseOf(Count k) const
         {
             const SignedWide b = static_cast<SignedWide>(first[k % period]) + perPeriod * (k / period);
-            const Real magnitude = std::ldexp(static_cast<Real>(static_cast<std::uint64_t>(b)), exponent - 63);
+            const Real magnitude = static_cast<Real>(static_cast<std::uint64_t>(b)) * unit;
             return negative ? -magnitude : magnitude;
         }
         Count trials() const { return period * (periods + 1); }
@@ -441,10 +472,10 @@ public:
     }
 
 private:
-    static bool inside(Real x) { return x != 0 && std::isfinite(x) && std::fabs(x) != std::ldexp(Real{1}, std::ilogb(x)); }
+    static bool inside(Real x) { return x != 0 && std::isfinite(x) && !powerOfTwo(x); }
     static bool sameBinade(Real a, Real b)
     {
-        return inside(a) && inside(b) && (a < 0) == (b < 0) && std::ilogb(a) == std::ilogb(b);
+        return inside(a) && inside(b) && (a < 0) == (b < 0) && exponentOf(a) == exponentOf(b);
     }
 
     // Rounds `value` (moving by `slope` a period) to the grid 2^k units;
@@ -485,7 +516,7 @@ private:
     bool residue(const Stretch& s, int i, const Borrowed& at, SignedWide& limit) const
     {
         const int e = s.exponent;
-        const auto grid = [&](Real x) { return std::ilogb(x) + shift_ - e; };
+        const auto grid = [&](Real x) { return exponentOf(x) + shift_ - e; };
         const std::uint64_t b = s.first[i];
         const SignedWide delta = s.perPeriod;
         Wide value = Wide{b} * mantissa_;
@@ -649,6 +680,7 @@ SearchResult search(const SearchParams& params)
 
     const DriftJumps drifts(params, IncludeCosts);
     constexpr int kDriftWindow = 64;
+    Count driftPeriod = 0;  // of the last stretch found
     // Reads the drifts of the next bases, finds the shortest period they
     // repeat with that can be vouched for over many trials, and jumps within
     // the stretch it holds for as jump() does.
@@ -667,6 +699,8 @@ SearchResult search(const SearchParams& params)
         const Real high = std::ldexp(Real{1}, e + 1) - 2 * unit;
         DriftJumps::Stretch stretch;
         stretch.exponent = e;
+        stretch.unit = unit;
+        const Real perUnit = std::ldexp(Real{1}, 63 - e);
         stretch.negative = negative;
         DriftJumps::SignedWide b[kWindow + 1];
         const Real pf = params.pointsFraction;
@@ -676,7 +710,7 @@ SearchResult search(const SearchParams& params)
             const Real magnitude = negative ? -to : to;
             if (!(magnitude >= low && magnitude <= high))
                 return false;
-            b[k] = static_cast<DriftJumps::SignedWide>(static_cast<std::uint64_t>(std::ldexp(magnitude, 63 - e)));
+            b[k] = static_cast<DriftJumps::SignedWide>(static_cast<std::uint64_t>(magnitude * perUnit));
             if (k < kLongestPeriod)
                 stretch.first[k] = static_cast<std::uint64_t>(b[k]);
             if (k == kWindow)
@@ -711,6 +745,7 @@ SearchResult search(const SearchParams& params)
         }
         if (stretch.period == 0)
             return false;
+        driftPeriod = stretch.period;
         const Count length = stretch.trials();
         Trial first, last;
         priceTrial<Op, IncludeCosts>(base, params, first);
@@ -749,8 +784,10 @@ SearchResult search(const SearchParams& params)
             return false;
         const Count before = trials;
         const bool jumped = stretchJump(step, passed);
-        // A short stretch costs about as much as stepping it.
-        if (jumped && trials - before >= kShortJump) {
+        // An attempt vouches for every trial of a period: a stretch of few
+        // periods costs about as much as stepping it, and the attempts back
+        // off as after a failure (stepBases then takes over).
+        if (jumped && trials - before >= kShortJump * driftPeriod) {
             driftNextPause = 1;
             return true;
         }
