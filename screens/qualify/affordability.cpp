@@ -195,7 +195,7 @@ public:
             return 0;
         const int e = std::ilogb(from);
         const int bits = 64 - pointsExponent_;  // N = 2^bits
-        if (e < 0 || e > 63 || bits > 127)
+        if (e < 0 || e > 63 || bits < 2 || bits > 127)
             return 0;
         const std::uint64_t b0 = static_cast<std::uint64_t>(std::ldexp(from, 63 - e));
         if (b0 % 2 == 0)
