@@ -97,6 +97,11 @@ bench: build test-deps
 	@echo "the same against the smallest window that shows one line of text:"
 	xvfb-run -a -s '-screen 0 1280x1024x24' $(BUILD_DIR)/bin/quillmere-startup-ratio $(STARTUP_ROUNDS) \
 	  $(BUILD_DIR)/bin/quillmere-minimal-text-window $(BUILD_DIR)/bin/quillmere
+	@echo "both again inside a session's message bus, as on a desktop (without one, every start launches a bus first):"
+	dbus-run-session -- xvfb-run -a -s '-screen 0 1280x1024x24' $(BUILD_DIR)/bin/quillmere-startup-ratio \
+	  $(STARTUP_ROUNDS) $(BUILD_DIR)/bin/quillmere-minimal-window $(BUILD_DIR)/bin/quillmere
+	dbus-run-session -- xvfb-run -a -s '-screen 0 1280x1024x24' $(BUILD_DIR)/bin/quillmere-startup-ratio \
+	  $(STARTUP_ROUNDS) $(BUILD_DIR)/bin/quillmere-minimal-text-window $(BUILD_DIR)/bin/quillmere
 
 clean:
 	rm -rf $(BUILD_DIR)
