@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
-#include <QCursor>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,6 +12,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
@@ -25,16 +25,12 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTableView>
-#include <QToolTip>
 #include <QVBoxLayout>
-#include <QtCharts/QChart>
-#include <QtCharts/QChartView>
-#include <QtCharts/QLegend>
-#include <QtCharts/QLineSeries>
-#include <QtCharts/QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
+#include <type_traits>
 
 #include "core/format.h"
 #include "frame/frame.h"
@@ -42,6 +38,7 @@
 #include "frame/look.h"
 #include "frame/messages.h"
 #include "frame/startup.h"
+#include "screens/schedule/chart_module.h"
 
 namespace qm {
 
@@ -66,6 +63,65 @@ const QColor kWithoutInterest{0xD5, 0x5E, 0x00};  // vermillion
 
 // Years as the chart's x axis: a payment in month m of year y stands at y + (m - 1) / 12.
 qreal yearsAt(Count monthIndex) { return schedule::YearOf(monthIndex) + (schedule::MonthOf(monthIndex) - 1) / 12.0; }
+
+QString& chartModulePath()
+{
+    static QString path;
+    return path;
+}
+
+}  // namespace
+
+// The chart module's entry points, or why it could not be loaded.
+struct ChartModule {
+    decltype(&qm_chart_create_view) createView = nullptr;
+    decltype(&qm_chart_draw_view) drawView = nullptr;
+    decltype(&qm_chart_render_view) renderView = nullptr;
+    QString error;
+};
+
+QString chartModuleFile()
+{
+    if (chartModulePath().isEmpty())
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/" QM_CHART_MODULE);
+    return chartModulePath();
+}
+
+void setChartModuleFile(const QString& path) { chartModulePath() = path; }
+
+namespace {
+
+// Each file is tried once, and a module is never unloaded: charts drawn by
+// it may live until the program ends.
+const ChartModule& loadChartModule()
+{
+    static std::map<QString, ChartModule> tried;
+    const QString file = chartModuleFile();
+    const auto [at, first] = tried.try_emplace(file);
+    ChartModule& module = at->second;
+    if (!first)
+        return module;
+    QLibrary library(file);
+    if (!library.load()) {
+        module.error = library.errorString();
+        return module;
+    }
+    // A missing symbol leaves no error string of its own.
+    QString missing;
+    auto entry = [&](auto& function, const char* name) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
+        if (!function && missing.isEmpty())
+            missing = QString::fromLatin1(name);
+    };
+    entry(module.createView, "qm_chart_create_view");
+    entry(module.drawView, "qm_chart_draw_view");
+    entry(module.renderView, "qm_chart_render_view");
+    if (!missing.isEmpty()) {
+        module = {};
+        module.error = QStringLiteral("%1 has no function %2").arg(QDir::toNativeSeparators(file), missing);
+    }
+    return module;
+}
 
 }  // namespace
 
@@ -175,7 +231,7 @@ QVariant ScheduleTableModel::headerData(int section, Qt::Orientation orientation
 // ---------------------------------------------------------------------------
 
 TScheduleForm::TScheduleForm(schedule::Schedule s, const RegionalSettings& settings, QWidget* parent)
-    : QDialog(parent), schedule_(std::move(s)), settings_(settings)
+    : QDialog(parent), schedule_(std::move(s)), settings_(settings), chartModule_(loadChartModule())
 {
     setObjectName(QStringLiteral("ScheduleForm"));
     setWindowTitle(QStringLiteral("QM Schedule"));
@@ -243,10 +299,17 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, const RegionalSettings& setti
     connect(copy, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(selectedRowsText()); });
     Table->addAction(copy);
 
-    Chart = new QChartView(this);
+    if (chartModule_.createView) {
+        Chart = chartModule_.createView(this);
+    } else {
+        // The rest of the window works without it.
+        auto* why = new QLabel(QStringLiteral("The chart could not be shown: %1").arg(chartModule_.error), this);
+        why->setWordWrap(true);
+        why->setAlignment(Qt::AlignCenter);
+        Chart = why;
+    }
     Chart->setObjectName(QStringLiteral("Chart"));
     Chart->setAccessibleName(QStringLiteral("Chart of the balance and the interest paid"));
-    Chart->setRenderHint(QPainter::Antialiasing);
     Chart->setMinimumSize(360, 280);
     Chart->setFocusPolicy(Qt::NoFocus);
 
@@ -403,38 +466,27 @@ QString TScheduleForm::totalsText() const
 
 void TScheduleForm::buildChart()
 {
+    if (!chartModule_.drawView)
+        return;
     const Model model = ExactButton->isChecked() ? Model::Exact : Model::Lender;
-    auto* chart = new QChart;
-    chart->setTitle(model == Model::Exact ? QStringLiteral("Balance and interest paid, with and without prepayment")
-                                          : QStringLiteral("Balance and interest paid (lender's figures)"));
-    // Years read 2019, not 2,019.
-    chart->setLocalizeNumbers(false);
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    // Each entry drawn as its line, dashes included, not only its colour.
-    chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
-
-    auto* xAxis = new QValueAxis;
-    xAxis->setTitleText(QStringLiteral("Year"));
-    xAxis->setLabelFormat(QStringLiteral("%.0f"));
-    auto* yAxis = new QValueAxis;
+    chart::Picture picture;
+    picture.title = model == Model::Exact ? QStringLiteral("Balance and interest paid, with and without prepayment")
+                                          : QStringLiteral("Balance and interest paid (lender's figures)");
+    picture.x.title = QStringLiteral("Year");
     // In thousands: the labels stay short and need no grouping.
-    yAxis->setLabelFormat(QStringLiteral("%.0f"));
-    yAxis->setTitleText(QStringLiteral("Thousands"));
-    chart->addAxis(xAxis, Qt::AlignBottom);
-    chart->addAxis(yAxis, Qt::AlignLeft);
+    picture.y.title = QStringLiteral("Thousands");
 
     qreal top = 0, first = 1e9, last = 0;
-    auto addSeries = [&](const ScheduleRun& run, bool interest, const QColor& colour, Qt::PenStyle style,
-                         const QString& name) {
+    auto addLine = [&](const ScheduleRun& run, bool interest, const QColor& colour, Qt::PenStyle style,
+                       const QString& name) {
         if (run.message || run.rows.empty())
             return;
-        auto* series = new QLineSeries;
-        series->setName(name);
-        QPen pen(colour);
-        pen.setWidthF(2.2);
-        pen.setStyle(style);
-        series->setPen(pen);
-        QList<QPointF> points;
+        chart::Line line;
+        line.name = name;
+        line.colour = colour;
+        line.width = 2.2;
+        line.style = style;
+        QList<QPointF>& points = line.points;
         points.reserve(static_cast<qsizetype>(run.rows.size()) + 1);
         Real cumulative = 0;
         if (!interest) {
@@ -457,22 +509,14 @@ void TScheduleForm::buildChart()
         }
         first = std::min(first, points.front().x());
         last = std::max(last, points.back().x());
-        series->replace(points);
-        chart->addSeries(series);
-        series->attachAxis(xAxis);
-        series->attachAxis(yAxis);
         const ScheduleRun* source = &run;
-        connect(series, &QLineSeries::hovered, this, [this, source, name](const QPointF& at, bool entered) {
-            if (!entered) {
-                QToolTip::hideText();
-                return;
-            }
+        line.tip = [this, source, name](qreal x) {
             // The payment nearest the pointer.
             const auto& rows = source->rows;
             std::size_t best = 0;
             qreal distance = 1e9;
             for (std::size_t k = 0; k < rows.size(); ++k) {
-                const qreal d = std::abs(yearsAt(rows[k].monthIndex) - at.x());
+                const qreal d = std::abs(yearsAt(rows[k].monthIndex) - x);
                 if (d < distance) {
                     distance = d;
                     best = k;
@@ -482,32 +526,28 @@ void TScheduleForm::buildChart()
             for (std::size_t k = 0; k <= best; ++k)
                 cumulative += rows[k].interest;
             const schedule::Row& r = rows[best];
-            QToolTip::showText(QCursor::pos(),
-                               QStringLiteral("%1\n%2\nPayment %3\nBalance: %4\nInterest so far: %5")
-                                   .arg(name, qs(schedule::MonthYearText(r.monthIndex)), QString::number(r.number),
-                                        qs(CurrencyText(source->dollars(r.balance), settings_)),
-                                        qs(CurrencyText(source->dollars(cumulative), settings_))),
-                               Chart);
-        });
+            return QStringLiteral("%1\n%2\nPayment %3\nBalance: %4\nInterest so far: %5")
+                .arg(name, qs(schedule::MonthYearText(r.monthIndex)), QString::number(r.number),
+                     qs(CurrencyText(source->dollars(r.balance), settings_)),
+                     qs(CurrencyText(source->dollars(cumulative), settings_)));
+        };
+        picture.lines.push_back(std::move(line));
     };
     const ScheduleRun& with = schedule_.run(model, Which::WithPrepayment);
     const ScheduleRun& without = schedule_.run(model, Which::WithoutPrepayment);
-    addSeries(without, false, kWithoutColour, Qt::DotLine, QStringLiteral("Balance, without"));
-    addSeries(with, false, kWithColour, Qt::SolidLine, QStringLiteral("Balance, with"));
-    addSeries(without, true, kWithoutInterest, Qt::DashLine, QStringLiteral("Interest, without"));
-    addSeries(with, true, kWithInterest, Qt::DashDotLine, QStringLiteral("Interest, with"));
-    xAxis->setRange(std::floor(first), std::ceil(last));
-    xAxis->setTickType(QValueAxis::TicksDynamic);
+    addLine(without, false, kWithoutColour, Qt::DotLine, QStringLiteral("Balance, without"));
+    addLine(with, false, kWithColour, Qt::SolidLine, QStringLiteral("Balance, with"));
+    addLine(without, true, kWithoutInterest, Qt::DashLine, QStringLiteral("Interest, without"));
+    addLine(with, true, kWithInterest, Qt::DashDotLine, QStringLiteral("Interest, with"));
     const qreal span = std::ceil(last) - std::floor(first);
-    xAxis->setTickAnchor(std::floor(first));
-    xAxis->setTickInterval(span > 30 ? 10 : span > 12 ? 5 : span > 5 ? 2 : 1);
-    yAxis->setRange(0, top > 0 ? top * 1.05 : 1);
-    yAxis->applyNiceNumbers();
-
-    QChart* old = Chart->chart();
-    Chart->setChart(chart);
-    // A chart view owns only the chart it was given; the default one it made itself.
-    delete old;
+    picture.x.low = std::floor(first);
+    picture.x.high = std::ceil(last);
+    picture.x.tickAnchor = std::floor(first);
+    picture.x.tickInterval = span > 30 ? 10 : span > 12 ? 5 : span > 5 ? 2 : 1;
+    picture.y.low = 0;
+    picture.y.high = top > 0 ? top * 1.05 : 1;
+    picture.y.nice = true;
+    chartModule_.drawView(Chart, &picture);
 }
 
 QString TScheduleForm::selectedRowsText() const
@@ -611,8 +651,10 @@ int TScheduleForm::printTo(QPrinter& printer)
         y = box.bottom() + line / 2;
     }
     const QRect chartArea(0, y + line, page.width(), std::min(page.height() - y - footer - line, page.width() * 3 / 4));
-    if (chartArea.height() > line * 4)
-        Chart->render(&painter, chartArea);
+    if (chartArea.height() > line * 4 && chartModule_.renderView) {
+        const QRectF target(chartArea);
+        chartModule_.renderView(Chart, &painter, &target);
+    }
     drawFooter();
 
     // The table: the header on every page, amounts right-aligned.

@@ -16,12 +16,10 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 
-class QChart;
-class QChartView;
-
 namespace qm {
 
 class TCalcForm;
+struct ChartModule;
 
 // The rows of one run, monthly or by calendar year, as the table shows them.
 class ScheduleTableModel : public QAbstractTableModel {
@@ -71,7 +69,8 @@ public:
     QRadioButton* MonthlyButton;
     QRadioButton* YearlyButton;
     QTableView* Table;
-    QChartView* Chart;
+    // The chart module's view, or a label saying why it could not be loaded.
+    QWidget* Chart;
     QLabel* ModelNote;
     QLabel* Totals;
     QPushButton* ExportButton;
@@ -86,8 +85,9 @@ public:
     // text, empty when it worked.
     QString exportCsv(const QString& path) const;
     // Prints the inputs and totals, the chart, then the table with its header
-    // on every page and page numbers. Returns the number of pages, or -1 when
-    // the printer could not be used.
+    // on every page and page numbers (no chart when its module could not be
+    // loaded). Returns the number of pages, or -1 when the printer could not
+    // be used.
     int printTo(QPrinter& printer);
 
     // Selected rows as tab-separated lines (Ctrl+C).
@@ -105,8 +105,16 @@ private:
     schedule::Schedule schedule_;
     const RegionalSettings& settings_;
     ScheduleTableModel* model_ = nullptr;
+    const ChartModule& chartModule_;
     bool chartBuilt_ = false;  // the chart is first laid out at its shown size
 };
+
+// The chart module's file, which the first Schedule window loads: by default
+// beside the program as installed. Tests point it elsewhere (a file that does
+// not exist, say) before building a window; a window built later loads the
+// file named then.
+QString chartModuleFile();
+void setChartModuleFile(const QString& path);
 
 // The file an export goes to: the path chosen, with ".csv" added unless it
 // already ends so (in any case).

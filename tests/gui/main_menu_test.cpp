@@ -1,5 +1,6 @@
 // The main menu and start-up: its look, keys and focus, and how it opens,
 // destroys and reopens the screens.
+#include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,13 @@ QColor background(const QWidget* w) { return w->palette().color(QPalette::Window
 QColor ink(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
 
 QRect inForm(const QWidget* w, const QWidget* form) { return QRect(w->mapTo(form, QPoint(0, 0)), w->size()); }
+
+// Whether a library whose file name contains `name` is mapped into this process.
+bool mapped(const char* name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
 
 }  // namespace
 
@@ -330,6 +338,39 @@ private slots:
         QCOMPARE(run.windowsForcedShut, 0);
         QCOMPARE(seen, QStringList{caption});
         QVERIFY(menu->findChildren<qm::TCalcForm*>().isEmpty());
+    }
+
+    // The charting library (and the OpenGL libraries it brings) is not loaded
+    // to show the menu or a screen, only once a Schedule window is built. This
+    // is the only test here that opens one.
+    void chartLibraryOnlyWithTheFirstSchedule()
+    {
+        QVERIFY(!mapped("libQt6Charts"));
+        QVERIFY(!mapped("libquillmere-chart"));
+        bool chartsBeforeSchedule = true, chartsInSchedule = false, moduleInSchedule = false, chartDrawn = false;
+        int schedules = 0;
+        const qm::test::ModalRun run = duringModal([&] { menu->Presummbutton->click(); }, [&](QWidget* screen) {
+            chartsBeforeSchedule = mapped("libQt6Charts");
+            auto* button = screen->findChild<QPushButton*>(QStringLiteral("ScheduleButton"));
+            QVERIFY(button);
+            const qm::test::ModalRun inner = duringModal([&] { button->click(); }, [&](QWidget* schedule) {
+                ++schedules;
+                chartsInSchedule = mapped("libQt6Charts");
+                moduleInSchedule = mapped("libquillmere-chart");
+                auto* chart = schedule->findChild<QWidget*>(QStringLiteral("Chart"));
+                chartDrawn = chart && chart->inherits("QChartView");
+                QTest::keyClick(schedule, Qt::Key_Escape);
+            });
+            QCOMPARE(inner.windowsForcedShut, 0);
+            qobject_cast<qm::TCalcForm*>(screen)->ExitButton->click();
+        });
+        QCOMPARE(run.windowsForcedShut, 0);
+        QCOMPARE(run.windowsSeen, 1);
+        QVERIFY(!chartsBeforeSchedule);
+        QCOMPARE(schedules, 1);
+        QVERIFY(chartsInSchedule);
+        QVERIFY(moduleInSchedule);
+        QVERIFY(chartDrawn);
     }
 
     // Closing the menu, by Exit or by its close box, ends the event loop.

@@ -3,9 +3,11 @@
 // rows themselves are tested below the window.
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -20,7 +23,9 @@
 #include <QToolTip>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
+#include <QtCharts/QLegend>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
 #include <memory>
 
 #include "core/format.h"
@@ -76,6 +81,13 @@ QStringList pdfPages(const QString& pdf, int pages)
     return out;
 }
 
+// The chart the window shows, drawn by the chart module.
+QChart* chartOf(const qm::TScheduleForm& form)
+{
+    auto* view = qobject_cast<QChartView*>(form.Chart);
+    return view ? view->chart() : nullptr;
+}
+
 int pdfPageCount(const QString& pdf)
 {
     QProcess tool;
@@ -84,6 +96,21 @@ int pdfPageCount(const QString& pdf)
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(tool.readAllStandardOutput()));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// Prints the window on Letter paper into `pdf`; the page count printTo returns.
+int printToPdf(qm::TScheduleForm& form, const QString& pdf)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setOutputFileName(pdf);
+    return form.printTo(printer);
+}
+
+void clickRadio(QRadioButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
 }
 
 }  // namespace
@@ -222,13 +249,15 @@ private slots:
         QCOMPARE(form->model()->rowCount(), 0);
         QCOMPARE(form->ModelNote->text(), QString::fromLatin1(qm::kLoanTooSmall));
         QCOMPARE(form->Totals->text(), QString());
-        QCOMPARE(form->Chart->chart()->series().size(), 2);  // the run with prepayment only
+        QVERIFY(chartOf(*form));
+        QCOMPARE(chartOf(*form)->series().size(), 2);  // the run with prepayment only
     }
 
     void chartShowsBothRunsOfTheModel()
     {
         const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
-        QChart* chart = form->Chart->chart();
+        QChart* chart = chartOf(*form);
+        QVERIFY(chart);
         const QList<QAbstractSeries*> series = chart->series();
         QCOMPARE(series.size(), 4);
         QSet<QRgb> colours;
@@ -246,11 +275,75 @@ private slots:
         QVERIFY(qAbs(without->points().last().x() - 2025.4167) < 0.01);
     }
 
+    // The title, axes and lines the chart module is asked for, in each model.
+    void chartTitleAxesAndLines_data()
+    {
+        QTest::addColumn<bool>("lender");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("exact") << false << "Balance and interest paid, with and without prepayment";
+        QTest::newRow("lender's") << true << "Balance and interest paid (lender's figures)";
+    }
+
+    void chartTitleAxesAndLines()
+    {
+        QFETCH(bool, lender);
+        QFETCH(QString, title);
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        if (lender)
+            clickRadio(form->LenderButton);
+        QChart* chart = chartOf(*form);
+        QVERIFY(chart);
+        QCOMPARE(chart->title(), title);
+        QVERIFY(!chart->localizeNumbers());
+        QCOMPARE(chart->legend()->alignment(), Qt::AlignBottom);
+        QCOMPARE(chart->legend()->markerShape(), QLegend::MarkerShapeFromSeries);
+
+        // From the first payment (June 1995) to the end of the run without (June 2025).
+        auto* x = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).value(0));
+        QVERIFY(x);
+        QCOMPARE(x->titleText(), QStringLiteral("Year"));
+        QCOMPARE(x->labelFormat(), QStringLiteral("%.0f"));
+        QCOMPARE(x->min(), 1995.0);
+        QCOMPARE(x->max(), 2026.0);
+        QCOMPARE(x->tickType(), QValueAxis::TicksDynamic);
+        QCOMPARE(x->tickAnchor(), 1995.0);
+        QCOMPARE(x->tickInterval(), 10.0);
+        // Up to above the interest paid without prepayment ($176,808.85), widened to round ticks.
+        auto* y = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+        QVERIFY(y);
+        QCOMPARE(y->titleText(), QStringLiteral("Thousands"));
+        QCOMPARE(y->min(), 0.0);
+        QCOMPARE(y->max(), 200.0);
+
+        struct Want { const char* name; Qt::PenStyle style; };
+        const Want want[] = {{"Balance, without", Qt::DotLine},
+                             {"Balance, with", Qt::SolidLine},
+                             {"Interest, without", Qt::DashLine},
+                             {"Interest, with", Qt::DashDotLine}};
+        const QList<QAbstractSeries*> series = chart->series();
+        QCOMPARE(series.size(), 4);
+        for (int k = 0; k < 4; ++k) {
+            auto* line = qobject_cast<QLineSeries*>(series[k]);
+            QVERIFY(line);
+            QCOMPARE(line->name(), QString::fromLatin1(want[k].name));
+            QCOMPARE(line->pen().style(), want[k].style);
+            QCOMPARE(line->pen().widthF(), 2.2);
+            QCOMPARE(line->attachedAxes().size(), 2);
+        }
+        // The interest paid ends at the run's total, in thousands.
+        const sc::ScheduleRun& without = form->currentRun().inCents()
+                                             ? form->scheduleData().lenderWithout
+                                             : form->scheduleData().exactWithout;
+        const qreal total = static_cast<qreal>(without.dollars(without.totalInterest)) / 1000;
+        QVERIFY(qAbs(qobject_cast<QLineSeries*>(series[2])->points().last().y() - total) < 1e-9);
+    }
+
     // Hovering a point names its month and amounts.
     void hoverShowsTheMonthAndAmounts()
     {
         const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
-        auto* withBalance = qobject_cast<QLineSeries*>(form->Chart->chart()->series().value(1));
+        QVERIFY(chartOf(*form));
+        auto* withBalance = qobject_cast<QLineSeries*>(chartOf(*form)->series().value(1));
         QVERIFY(withBalance);
         // Payment 13 falls in June 1996, 1996.4167 on the axis.
         emit withBalance->hovered(QPointF(1996 + 5.0 / 12, 98.5), true);
@@ -370,6 +463,77 @@ private slots:
         QFETCH(QString, chosen);
         QFETCH(QString, written);
         QCOMPARE(qm::csvFilePath(chosen), written);
+    }
+
+    // Without its chart module (a file that is not there, or a library without
+    // its entry points) the window says why in the chart's place; the table,
+    // the switches, export and printing work as with it, the printout without
+    // the chart picture. A window built once the module is found has its chart.
+    void worksWithoutTheChartModule_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("why");  // a part of the reason shown
+        const QString missing = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("no-such-chart.so"));
+        QTest::newRow("no file") << missing << "no-such-chart.so";
+        // A library already loaded, which has none of the entry points.
+        const QString core = QDir(QLibraryInfo::path(QLibraryInfo::LibrariesPath)).filePath(QStringLiteral("libQt6Core.so.6"));
+        QTest::newRow("not the chart module") << core << "libQt6Core.so.6 has no function qm_chart_create_view";
+    }
+
+    void worksWithoutTheChartModule()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, why);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils are not installed");
+        QTemporaryDir dir;
+        const qm::FieldTexts texts = qm::defaultTexts(qm::presumm::kFields);
+        const auto charted = windowFor(qm::presumm::kScreen, texts);
+        QVERIFY(chartOf(*charted));
+        clickRadio(charted->WithoutButton);
+        const QString chartedPdf = dir.filePath(QStringLiteral("charted.pdf"));
+        const int chartedPages = printToPdf(*charted, chartedPdf);
+
+        qm::setChartModuleFile(file);
+        const auto restore = qScopeGuard([] { qm::setChartModuleFile({}); });
+        const auto form = windowFor(qm::presumm::kScreen, texts);
+        auto* label = qobject_cast<QLabel*>(form->Chart);
+        QVERIFY(label);
+        QVERIFY(label->isVisible());
+        QVERIFY2(label->text().startsWith(QStringLiteral("The chart could not be shown: ")), qPrintable(label->text()));
+        QVERIFY2(label->text().contains(why), qPrintable(label->text()));
+        QVERIFY(!label->accessibleName().isEmpty());
+        QVERIFY(form->findChildren<QChartView*>().isEmpty());
+
+        clickRadio(form->LenderButton);
+        clickRadio(form->WithoutButton);
+        QCOMPARE(&form->currentRun(), &form->scheduleData().lenderWithout);
+        QCOMPARE(form->model()->rowCount(), static_cast<int>(form->scheduleData().lenderWithout.rows.size()));
+        clickRadio(form->ExactButton);
+        QCOMPARE(form->model()->rowCount(), 360);
+
+        const QString csv = dir.filePath(QStringLiteral("schedule.csv"));
+        QCOMPARE(form->exportCsv(csv), QString());
+        QFile written(csv);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray::fromStdString(sc::CsvText(form->currentRun())));
+
+        const QString pdf = dir.filePath(QStringLiteral("schedule.pdf"));
+        const int pages = printToPdf(*form, pdf);
+        QCOMPARE(pages, chartedPages);
+        QCOMPARE(pdfPageCount(pdf), pages);
+        const QStringList text = pdfPages(pdf, pages), chartedText = pdfPages(chartedPdf, pages);
+        QVERIFY(text[0].contains(QStringLiteral("$176,808.85")));
+        // The chart's captions are on the first page only where it was drawn.
+        QVERIFY(chartedText[0].contains(QStringLiteral("Thousands")));
+        QVERIFY(!text[0].contains(QStringLiteral("Thousands")));
+        for (int p = 1; p < pages; ++p)
+            QCOMPARE(text[p], chartedText[p]);
+
+        qm::setChartModuleFile({});
+        const auto again = windowFor(qm::presumm::kScreen, texts);
+        QVERIFY(chartOf(*again));
+        QCOMPARE(chartOf(*again)->series().size(), 4);
     }
 
     // The inputs, totals and chart, then the table: the pages a 360-row

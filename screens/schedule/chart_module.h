@@ -1,0 +1,59 @@
+// The Schedule window's chart as plain data, and the three entry points of
+// the module that draws it (libquillmere-chart). The module is the only code
+// that touches the charting library; the window loads it when the first
+// Schedule window is built, so the program starts without that library and
+// the OpenGL libraries it brings. Nothing here needs the library's headers.
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QPainter;
+class QRectF;
+class QWidget;
+
+namespace qm::chart {
+
+struct Line {
+    QString name;  // in the legend and the tooltip
+    QList<QPointF> points;
+    QColor colour;
+    Qt::PenStyle style = Qt::SolidLine;
+    qreal width = 1;
+    // The tooltip while the pointer is over the line at `x`; none if empty.
+    std::function<QString(qreal x)> tip;
+};
+
+struct Axis {
+    QString title;
+    qreal low = 0;
+    qreal high = 1;
+    // Ticks every `tickInterval` from `tickAnchor`; 0: as many as fit.
+    qreal tickAnchor = 0;
+    qreal tickInterval = 0;
+    // Widened to round tick values.
+    bool nice = false;
+};
+
+struct Picture {
+    QString title;
+    Axis x;  // at the bottom
+    Axis y;  // on the left
+    std::vector<Line> lines;  // drawn in this order, the last on top
+};
+
+}  // namespace qm::chart
+
+extern "C" {
+// A view showing no chart yet, a child of `parent`.
+QWidget* qm_chart_create_view(QWidget* parent);
+// Draws `picture` in a view made by qm_chart_create_view, in place of what it
+// showed.
+void qm_chart_draw_view(QWidget* view, const qm::chart::Picture* picture);
+// Paints the view's chart scaled into `target` (printing).
+void qm_chart_render_view(QWidget* view, QPainter* painter, const QRectF* target);
+}
