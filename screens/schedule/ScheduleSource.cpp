@@ -83,7 +83,7 @@ struct ChartModule {
 QString chartModuleFile()
 {
     if (chartModulePath().isEmpty())
-        return QCoreApplication::applicationDirPath() + QStringLiteral("/" QM_CHART_MODULE);
+        return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" QM_CHART_MODULE));
     return chartModulePath();
 }
 

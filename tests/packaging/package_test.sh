@@ -73,8 +73,28 @@ for f in "${want_files[@]}"; do
   [ -f "$root/$f" ] || fail "the package does not install /$f"
 done
 
+module=
+if [ "$gui" = 1 ]; then
+  # The Schedule window's chart module, in the program's own folder under the
+  # library directory, exporting its three entry points and nothing else.
+  mapfile -t modules < <(cd "$root" && find usr -name libquillmere-chart.so)
+  if [ ${#modules[@]} -ne 1 ] || [[ "${modules[0]}" != usr/lib/*quillmere/libquillmere-chart.so ]]; then
+    fail "the package installs no single usr/lib/.../quillmere/libquillmere-chart.so: ${modules[*]:-none}"
+  else
+    module=$root/${modules[0]}
+    exported=$(nm -D --defined-only --format=posix "$module" | awk '$2 ~ /^[TtWiu]$/ {print $1}' | sort | tr '\n' ' ')
+    [ "$exported" = "qm_chart_create_view qm_chart_draw_view qm_chart_render_view " ] \
+      || fail "the chart module exports other functions than its entry points: $exported"
+  fi
+  # The program itself starts without the charting library and the OpenGL
+  # libraries it brings.
+  if readelf -d "$root/usr/bin/quillmere" | grep -E 'NEEDED.*(libQt6Charts|libQt6OpenGL)'; then
+    fail "quillmere links the charting library itself"
+  fi
+fi
+
 # Stripped: no symbol table left in the installed binaries.
-for f in "$root"/usr/bin/*; do
+for f in "$root"/usr/bin/* ${module:+"$module"}; do
   if readelf -S --wide "$f" | grep -q '\.symtab'; then fail "$(basename "$f") is not stripped"; fi
 done
 
@@ -119,6 +139,20 @@ if [ "$gui" = 1 ]; then
   gui_pid=$!
   win=$(timeout 30 xdotool search --sync --onlyvisible --pid "$gui_pid" 2>/dev/null | head -n1) || true
   if [ -n "$win" ]; then xprop -id "$win" WM_CLASS >"$scratch/wmclass"; else : >"$scratch/wmclass"; fi
+  # A schedule from Prepayment Summary (client coordinates of the menu's
+  # button, then of the screen's Schedule button): the program finds its
+  # chart module where the package put it.
+  schedule=
+  if [ -n "$win" ]; then
+    xdotool mousemove --window "$win" 128 392 click 1
+    screen=$(timeout 20 xdotool search --sync --onlyvisible --name '^QM Prepay Summary$' 2>/dev/null | head -n1) || true
+    if [ -n "$screen" ]; then
+      sleep 0.5
+      xdotool mousemove --window "$screen" 457 392 click 1
+      schedule=$(timeout 20 xdotool search --sync --onlyvisible --name '^QM Schedule$' 2>/dev/null | head -n1) || true
+    fi
+  fi
+  loaded=$(grep -o '/[^ ]*libquillmere-chart\.so$' "/proc/$gui_pid/maps" | sort -u) || true
   kill "$gui_pid" "$xvfb" 2>/dev/null || true
   wait "$gui_pid" "$xvfb" 2>/dev/null || true
   cat "$scratch/wmclass"
@@ -127,6 +161,9 @@ if [ "$gui" = 1 ]; then
     cat "$scratch/xvfb.log" "$scratch/gui.log" >&2
     fail "no window of the installed quillmere has the class \"$wmclass\""
   fi
+  echo "chart module loaded: ${loaded:-none}"
+  [ -n "$schedule" ] || fail "no Schedule window opened from Prepayment Summary"
+  [ -n "$module" ] && [ "$loaded" = "$(realpath "$module")" ] || fail "the Schedule window did not load the installed chart module"
 fi
 
 step "make install layout (cmake --install --prefix)"
