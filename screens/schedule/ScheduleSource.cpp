@@ -304,6 +304,7 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, const RegionalSettings& setti
     } else {
         // The rest of the window works without it.
         auto* why = new QLabel(QStringLiteral("The chart could not be shown: %1").arg(chartModule_.error), this);
+        why->setTextFormat(Qt::PlainText);
         why->setWordWrap(true);
         why->setAlignment(Qt::AlignCenter);
         Chart = why;
