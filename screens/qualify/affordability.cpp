@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "loan/fault.h"
+#include "screens/qualify/base_steps.h"
 #include "screens/qualify/residues.h"
 
 namespace qm::qualify {
@@ -711,45 +712,58 @@ SearchResult search(const SearchParams& params)
             if (!(magnitude >= low && magnitude <= high))
                 return false;
             b[k] = static_cast<DriftJumps::SignedWide>(static_cast<std::uint64_t>(magnitude * perUnit));
-            if (k < kLongestPeriod)
-                stretch.first[k] = static_cast<std::uint64_t>(b[k]);
             if (k == kWindow)
                 break;
             to = Op::add(Op::sub(m, c), step);
             c = Op::add(Op::mul(to, pf), closing);
             m = Op::add(to, c);
         }
-        // The shortest period the window repeats with that holds longest.
+        // The shortest period the window repeats with that holds longest,
+        // from the window's start or from where it settles: where a stretch
+        // has just ended, the window starts with the steps that broke it.
         const Real stepUnits = std::fabs(step) / unit;
+        int offset = 0;
         for (int p = 1; p <= kLongestPeriod; ++p) {
-            const DriftJumps::SignedWide delta = b[p] - b[0];
-            bool periodic = true;
-            for (int k = 1; k + p <= kWindow && periodic; ++k)
-                periodic = b[k + p] - b[k] == delta;
-            if (!periodic)
+            const DriftJumps::SignedWide delta = b[kWindow] - b[kWindow - p];
+            int from = kWindow - p;
+            while (from > 0 && b[from - 1 + p] - b[from - 1] == delta)
+                --from;
+            if (kWindow - from < 2 * p)
                 continue;
-            stretch.period = p;
-            stretch.perPeriod = delta;
             // Bases stay inside their binade, clear of its ends.
             const bool shrinking = (step < 0) != negative;
-            const Real roomInBinade = shrinking ? std::fabs(base) - low : high - std::fabs(base);
+            const Real start = static_cast<Real>(static_cast<std::uint64_t>(b[from])) * unit;
+            const Real roomInBinade = shrinking ? start - low : high - start;
             const Real periodsInBinade = std::floor(roomInBinade / (stepUnits + 1) / unit / p) - 2;
-            const Real periodsInRoom = static_cast<Real>(room / p - 1);
+            const Real periodsInRoom = static_cast<Real>((room - from) / p - 1);
             const Real periods = std::fmin(periodsInBinade, periodsInRoom);
             if (!(periods >= 1))
-                return false;
+                continue;
+            for (int k = 0; k < p; ++k)
+                stretch.first[k] = static_cast<std::uint64_t>(b[from + k]);
+            stretch.period = p;
+            stretch.perPeriod = delta;
             stretch.periods = static_cast<Count>(periods);
-            if (drifts.comesBack(stretch) || drifts.repeats(stretch))
+            if (drifts.comesBack(stretch) || drifts.repeats(stretch)) {
+                offset = from;
                 break;
+            }
             stretch.period = 0;
         }
         if (stretch.period == 0)
             return false;
         driftPeriod = stretch.period;
-        const Count length = stretch.trials();
+        // The trials of the window before the pattern settles, then the stretch.
+        const auto baseAt = [&](Count k) {
+            if (k >= offset)
+                return stretch.baseOf(k - offset);
+            const Real magnitude = static_cast<Real>(static_cast<std::uint64_t>(b[k])) * unit;
+            return negative ? -magnitude : magnitude;
+        };
+        const Count length = offset + stretch.trials();
         Trial first, last;
         priceTrial<Op, IncludeCosts>(base, params, first);
-        const Real end = stretch.baseOf(length);
+        const Real end = baseAt(length);
         if (!(std::fabs(end) >= low && std::fabs(end) <= high))
             return false;
         priceTrial<Op, IncludeCosts>(end, params, last);
@@ -761,12 +775,12 @@ SearchResult search(const SearchParams& params)
             Count above = length;
             while (above - below > 1) {
                 const Count middle = below + (above - below) / 2;
-                priceTrial<Op, IncludeCosts>(stretch.baseOf(middle), params, last);
+                priceTrial<Op, IncludeCosts>(baseAt(middle), params, last);
                 (passed(last.total) ? above : below) = middle;
             }
             landed = above;
         }
-        evaluate(stretch.baseOf(landed));
+        evaluate(baseAt(landed));
         trials += landed;
         return true;
     };
@@ -803,7 +817,9 @@ SearchResult search(const SearchParams& params)
     // reach, no trial inside does. Otherwise the stretch is stepped trial by
     // trial.
     constexpr Count kStretch = 4096;
-    Count pricedAhead = 0;  // trials to price one by one before the next stretch
+    constexpr Count kLongStretch = 65536;
+    Count pricedAhead = 0;
+    BaseSteps baseSteps(params.pointsFraction, static_cast<Real>(params.closingCosts));  // trials to price one by one before the next stretch
     const auto stepBases = [&](Real step, auto passed) {
         // Only after some failed jumps in a row: a boundary where a jump
         // fails once is crossed by a single step.
@@ -812,9 +828,35 @@ SearchResult search(const SearchParams& params)
                 --pricedAhead;
             return false;
         }
-        const Count length = std::min(kStretch, kMaxTrials - trials);
         Trial first, last;
         priceTrial<Op, IncludeCosts>(base, params, first);
+        const auto land = [&](Real to, Count length) {
+            evaluate(to);
+            trials += length;
+            basesOnly += length;
+            // A pause counts steps; a stretch is thousands of them. After a
+            // run of failures (where the mortgage lies in the binade above
+            // the base) jumps must be tried again soon after the run ends.
+            pause = 0;
+            return true;
+        };
+        // Stepped in integers where that is exact: a step costs a fraction
+        // of one in floating point, so the stretches are longer, and shorter
+        // again where one would leave the binades it starts in or pass the
+        // amount available.
+        if (IncludeCosts) {
+            for (Count length = std::min(kLongStretch, kMaxTrials - trials); length >= kShortJump; length /= 4) {
+                Real to = 0;
+                if (!baseSteps.run(base, step, length, to))
+                    continue;
+                priceTrial<Op, IncludeCosts>(to, params, last);
+                if (!jumps.strict(base, to, step, first, last))
+                    break;
+                if (!passed(last.total))
+                    return land(to, length);
+            }
+        }
+        const Count length = std::min(kStretch, kMaxTrials - trials);
         // The operations of borrow(), on values kept in registers.
         const Real pf = params.pointsFraction;
         const Real closing = static_cast<Real>(params.closingCosts);
@@ -835,14 +877,7 @@ SearchResult search(const SearchParams& params)
             pricedAhead = length;
             return false;
         }
-        evaluate(to);
-        trials += length;
-        basesOnly += length;
-        // A pause counts steps; a stretch is thousands of them. After a run
-        // of failures (where the mortgage lies in the binade above the base)
-        // jumps must be tried again soon after the run ends.
-        pause = 0;
-        return true;
+        return land(to, length);
     };
 
     // The loan whose principal and interest alone use the whole amount.
