@@ -682,6 +682,7 @@ SearchResult search(const SearchParams& params)
     const DriftJumps drifts(params, IncludeCosts);
     constexpr int kDriftWindow = 64;
     Count driftPeriod = 0;  // of the last stretch found
+    Count driftOffset = 0;  // the trials of its window before it
     // Reads the drifts of the next bases, finds the shortest period they
     // repeat with that can be vouched for over many trials, and jumps within
     // the stretch it holds for as jump() does.
@@ -723,13 +724,20 @@ SearchResult search(const SearchParams& params)
         // has just ended, the window starts with the steps that broke it.
         const Real stepUnits = std::fabs(step) / unit;
         int offset = 0;
+        int vouched = 0;
+        constexpr int kMostVouched = 3;
         for (int p = 1; p <= kLongestPeriod; ++p) {
             const DriftJumps::SignedWide delta = b[kWindow] - b[kWindow - p];
             int from = kWindow - p;
             while (from > 0 && b[from - 1 + p] - b[from - 1] == delta)
                 --from;
-            if (kWindow - from < 2 * p)
+            // Settled for long enough to be worth vouching for.
+            if (kWindow - from < std::max(2 * p, kWindow / 4))
                 continue;
+            // Vouching costs a few hundred steps' worth: only for the first
+            // few candidates.
+            if (++vouched > kMostVouched)
+                break;
             // Bases stay inside their binade, clear of its ends.
             const bool shrinking = (step < 0) != negative;
             const Real start = static_cast<Real>(static_cast<std::uint64_t>(b[from])) * unit;
@@ -753,6 +761,7 @@ SearchResult search(const SearchParams& params)
         if (stretch.period == 0)
             return false;
         driftPeriod = stretch.period;
+        driftOffset = offset;
         // The trials of the window before the pattern settles, then the stretch.
         const auto baseAt = [&](Count k) {
             if (k >= offset)
@@ -801,7 +810,7 @@ SearchResult search(const SearchParams& params)
         // An attempt vouches for every trial of a period: a stretch of few
         // periods costs about as much as stepping it, and the attempts back
         // off as after a failure (stepBases then takes over).
-        if (jumped && trials - before >= kShortJump * driftPeriod) {
+        if (jumped && trials - before - driftOffset >= kShortJump * driftPeriod) {
             driftNextPause = 1;
             return true;
         }
