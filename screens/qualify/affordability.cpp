@@ -171,6 +171,16 @@ public:
 
     bool enabled() const { return enabled_; }
 
+    // Whether a jump from a trial with this base and mortgage can be
+    // certain at all (see baseComesBack): where the mortgage has left the
+    // base's binade, the proof of ties need not be tried.
+    bool mayJump(Real base, Real mortgage) const
+    {
+        if (!includeCosts_ || pointsExact_ || !(base > 0) || !std::isfinite(base))
+            return true;
+        return exponentOf(mortgage) == exponentOf(base) && mortgage > 0;
+    }
+
     // How far a jump from base `from` may go as far as ties go: the index of
     // the first trial whose mortgage less costs could be a tie (up to `most`).
     //
@@ -239,7 +249,7 @@ public:
             const int productGrid = grids.product - e + bits;
             const int costsGrid = grids.costs - e + bits;
             if (grids.sign != 0 && productGrid < bits && costsGrid < bits) {
-                const Window window = HalfWindow(bits, productGrid, costsGrid);
+                const Window window = halfWindow(bits, productGrid, costsGrid);
                 const Wide base = static_cast<Wide>(b0) + static_cast<Wide>(j0) * (step > 0 ? stepUnits : -stepUnits);
                 const Wide start = (base * pointsMantissa_) & mask;
                 const Wide hit = FirstHit(perStep, start, modulus, window.low, window.high,
@@ -344,6 +354,20 @@ private:
     int pointsExponent_ = 0;
     Real slope_ = 0;
     Real priceParts_ = 0;  // the slope's parts that come through the house price
+
+    // A search asks for the same few windows again and again.
+    Window halfWindow(int bits, int productGrid, int costsGrid) const
+    {
+        if (!(windowKey_[0] == bits && windowKey_[1] == productGrid && windowKey_[2] == costsGrid)) {
+            window_ = HalfWindow(bits, productGrid, costsGrid);
+            windowKey_[0] = bits;
+            windowKey_[1] = productGrid;
+            windowKey_[2] = costsGrid;
+        }
+        return window_;
+    }
+    mutable int windowKey_[3] = {0, 0, 0};
+    mutable Window window_{};
 };
 
 // Where the bases do round between trials (costs in the loan, points of more
@@ -607,6 +631,10 @@ SearchResult search(const SearchParams& params)
         if (from != base)
             return false;
         Trial first, last, good;
+        if (!jumps.mayJump(from, mortgage)) {
+            jumpStart = 1;
+            return false;
+        }
         // No further than the first trial whose base may round away.
         const Count most = jumps.tieFreeSteps(from, step, kMaxTrials - trials);
         if (most == 0) {

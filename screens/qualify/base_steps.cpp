@@ -129,6 +129,8 @@ bool BaseSteps::run(Real from, Real step, std::int64_t count, Real& to)
     const Wide perBase = static_cast<Wide>(mantissa_) + (Wide{1} << (64 - exponent_));
     // The base's last bit is bit trailingZeros_ of the sum.
     const int parityBit = shift + trailingZeros_;
+    const std::uint64_t parityLow = parityBit < 64 ? std::uint64_t{1} << parityBit : 0;
+    const std::uint64_t parityHigh = parityBit < 64 ? 0 : std::uint64_t{1} << (parityBit - 64);
     Wide increments[3];
     for (int d = -1; d <= 1; ++d)
         increments[d + 1] = (static_cast<Wide>(static_cast<SignedWide>(s + d)) * perBase) << shift;
@@ -149,8 +151,7 @@ bool BaseSteps::run(Real from, Real step, std::int64_t count, Real& to)
         // to the even one.
         if ((high64 & cellMask) == halfCell && low64 == 0) [[unlikely]]
             cell = (cell & 1) != 0 ? (cell - 1) & indexMask : cell;
-        const std::uint64_t parity =
-            parityBit < 64 ? (low64 >> parityBit) & 1 : (high64 >> (parityBit - 64)) & 1;
+        const std::uint64_t parity = ((low64 & parityLow) | (high64 & parityHigh)) != 0;
         const int d = drifts[cell * 2 + parity];
         // Branches rather than a lookup: the drifts come in patterns the
         // processor predicts, and the next step need not wait for this one's.
