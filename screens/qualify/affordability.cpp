@@ -878,20 +878,32 @@ SearchResult search(const SearchParams& params)
             return true;
         };
         // Stepped in integers where that is exact: a step costs a fraction
-        // of one in floating point, so the stretches are longer, and shorter
-        // again where one would leave the binades it starts in or pass the
-        // amount available.
+        // of one in floating point, so a stretch goes on while each part of
+        // it stays in the binades it starts in and short of the amount.
         if (IncludeCosts) {
-            for (Count length = std::min(kLongStretch, kMaxTrials - trials); length >= kShortJump; length /= 4) {
+            const Count most = std::min(kLongStretch, kMaxTrials - trials);
+            Count done = 0;
+            Real at = base;
+            Trial atTrial = first;
+            while (done < most) {
+                const Count length = std::min(kStretch, most - done);
                 Real to = 0;
-                if (!baseSteps.run(base, step, length, to))
-                    continue;
-                priceTrial<Op, IncludeCosts>(to, params, last);
-                if (!jumps.strict(base, to, step, first, last))
+                if (!baseSteps.run(at, step, length, to))
                     break;
-                if (!passed(last.total))
-                    return land(to, length);
+                priceTrial<Op, IncludeCosts>(to, params, last);
+                if (!jumps.strict(at, to, step, atTrial, last) || passed(last.total)) {
+                    if (done == 0) {
+                        pricedAhead = length;
+                        return false;
+                    }
+                    break;
+                }
+                at = to;
+                atTrial = last;
+                done += length;
             }
+            if (done > 0)
+                return land(at, done);
         }
         const Count length = std::min(kStretch, kMaxTrials - trials);
         // The operations of borrow(), on values kept in registers.
