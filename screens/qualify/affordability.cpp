@@ -711,6 +711,12 @@ SearchResult search(const SearchParams& params)
     constexpr int kDriftWindow = 64;
     Count driftPeriod = 0;  // of the last stretch found
     Count driftOffset = 0;  // the trials of its window before it
+    // Periods whose stretches could not be vouched for in the bases' binade
+    // `failedExponent`, forgotten after a while.
+    std::uint64_t failedPeriods = 0;
+    int failedExponent = 0;
+    int failedCount = 0;
+    constexpr int kForgetFailedAfter = 64;
     // Reads the drifts of the next bases, finds the shortest period they
     // repeat with that can be vouched for over many trials, and jumps within
     // the stretch it holds for as jump() does.
@@ -763,7 +769,11 @@ SearchResult search(const SearchParams& params)
             if (kWindow - from < std::max(2 * p, kWindow / 4))
                 continue;
             // Vouching costs a few hundred steps' worth: only for the first
-            // few candidates.
+            // few candidates, and not again for a period that failed in this
+            // binade lately (the windows between two stretches of one
+            // pattern often show the same false periods).
+            if (e == failedExponent && (failedPeriods >> p & 1) != 0)
+                continue;
             if (++vouched > kMostVouched)
                 break;
             // Bases stay inside their binade, clear of its ends.
@@ -785,6 +795,12 @@ SearchResult search(const SearchParams& params)
                 break;
             }
             stretch.period = 0;
+            if (e != failedExponent || ++failedCount > kForgetFailedAfter) {
+                failedExponent = e;
+                failedPeriods = 0;
+                failedCount = 0;
+            }
+            failedPeriods |= std::uint64_t{1} << p;
         }
         if (stretch.period == 0)
             return false;
@@ -830,6 +846,14 @@ SearchResult search(const SearchParams& params)
     // boundary is passed.
     Count driftResume = 0;
     Count driftNextPause = 1;
+    // Where the bases can be stepped in integers (see stepBases), a
+    // stretch of them costs about a nanosecond a trial.
+    BaseSteps baseSteps(params.pointsFraction, static_cast<Real>(params.closingCosts));
+    constexpr Count kLongStretch = 16384;
+    const auto inIntegers = [&](Real step) {
+        Real to = 0;
+        return IncludeCosts && baseSteps.run(base, step, kShortJump, to);
+    };
     const auto driftJump = [&](Real step, auto passed) {
         if (!drifts.enabled() || !jumps.enabled() || trials < driftResume)
             return false;
@@ -837,8 +861,10 @@ SearchResult search(const SearchParams& params)
         const bool jumped = stretchJump(step, passed);
         // An attempt vouches for every trial of a period: a stretch of few
         // periods costs about as much as stepping it, and the attempts back
-        // off as after a failure (stepBases then takes over).
-        if (jumped && trials - before - driftOffset >= kShortJump * driftPeriod) {
+        // off as after a failure (stepBases then takes over); so do
+        // stretches shorter than the bases stepped in integers would take.
+        if (jumped && trials - before - driftOffset >= kShortJump * driftPeriod &&
+            (trials - before >= kLongStretch || !inIntegers(step))) {
             driftNextPause = 1;
             return true;
         }
@@ -854,17 +880,18 @@ SearchResult search(const SearchParams& params)
     // reach, no trial inside does. Otherwise the stretch is stepped trial by
     // trial.
     constexpr Count kStretch = 4096;
-    constexpr Count kLongStretch = 65536;
-    Count pricedAhead = 0;
-    BaseSteps baseSteps(params.pointsFraction, static_cast<Real>(params.closingCosts));  // trials to price one by one before the next stretch
+    Count pricedAhead = 0;  // trials to price one by one before the next stretch
     const auto stepBases = [&](Real step, auto passed) {
         // Only after some failed jumps in a row: a boundary where a jump
-        // fails once is crossed by a single step.
-        if (!jumps.enabled() || pricedAhead > 0 || nextPause < 16 || (drifts.enabled() && driftNextPause < 256)) {
+        // fails once is crossed by a single step. In integers, after one
+        // failure or short stretch of each kind.
+        if (!jumps.enabled() || pricedAhead > 0 || nextPause < 2 || (drifts.enabled() && driftNextPause < 16)) {
             if (pricedAhead > 0)
                 --pricedAhead;
             return false;
         }
+        if ((nextPause < 16 || (drifts.enabled() && driftNextPause < 256)) && !inIntegers(step))
+            return false;
         Trial first, last;
         priceTrial<Op, IncludeCosts>(base, params, first);
         const auto land = [&](Real to, Count length) {
