@@ -74,6 +74,11 @@ TEST(BaseSteps, StretchesOfTheSlowestSearchesEqualSteppingLiterally)
         {"6.13", 99999, onGrid((top - 99999) / 1.0613L + 777), 10, 200000, 20000},
         {".858", 2500, top - 10000, -2000, 4, 0},
         {"2.52", 2500, 0x1p33L - 4000000, -2000, 1500, 100},
+        // Mortgage and base in one binade, costs on a grid of half the
+        // base's unit: costs of exactly half a unit make both the mortgage
+        // and mortgage less costs ties, and the drift of one unit down must
+        // not be taken for one up.
+        {"11.8", 91829, 0xd.555023c9467599bp+21L, -2000, 4096, 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string("points ") + r.points + " from " + std::to_string(static_cast<double>(r.from)));
@@ -144,7 +149,7 @@ TEST(BaseSteps, RandomStretchesEqualSteppingLiterally)
         default: std::snprintf(points, sizeof points, "%.3f", static_cast<double>(uniform(1, 49999)) * 0.001);
         }
         const Real pf = pointsOf(points);
-        const Real closing = static_cast<Real>(uniform(0, 5) == 0 ? -uniform(0, 9999) : uniform(0, 99999));
+        Real closing = static_cast<Real>(uniform(0, 5) == 0 ? -uniform(0, 9999) : uniform(0, 99999));
         const Real step = uniform(0, 1) == 0 ? -2000 : 10;
         const int e = static_cast<int>(uniform(12, 45));
         const Real binade = std::ldexp(Real{1}, e);
@@ -157,6 +162,10 @@ TEST(BaseSteps, RandomStretchesEqualSteppingLiterally)
             from = binade * (1 + static_cast<Real>(uniform(0, 1 << 30)) / (1 << 30));
         }
         from = onGrid(from);
+        // Now and then costs nearly as large as the base: on a grid of half
+        // its unit or a quarter, where their ties are frequent.
+        if (uniform(0, 3) == 0)
+            closing = std::floor(from * static_cast<Real>(uniform(25, 49)) / 100 - from * pf);
         const std::int64_t count = uniform(0, 3) == 0 ? uniform(1, 20) : uniform(1, 20000);
         SCOPED_TRACE(testing::Message() << "case " << n << ": points " << points << " closing " << closing
                                         << " step " << step << " from " << std::hexfloat

@@ -1,5 +1,6 @@
 #include "screens/qualify/base_steps.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "screens/qualify/residues.h"
@@ -15,6 +16,11 @@ __extension__ typedef __int128 SignedWide;
 constexpr int kMostIndexBits = 10;
 
 }  // namespace
+
+int BaseSteps::remainderBits(const Shape& s) const
+{
+    return std::max(s.mortgage + 1, 64 - exponent_ + 2);
+}
 
 BaseSteps::BaseSteps(Real pointsFraction, Real closingCosts)
     : pointsFraction_(pointsFraction), closing_(closingCosts)
@@ -36,7 +42,9 @@ bool BaseSteps::prepare(const Shape& s)
         return true;
     haveTable_ = false;
     const int g = 64 - exponent_;  // the base's unit u in units w
-    const int k = s.mortgage + 1;  // remainders modulo 2^k
+    // Remainders modulo 2^k: four units u, so that drifts of one unit up
+    // and down differ, and twice the mortgage's unit for its ties.
+    const int k = remainderBits(s);
     const int indexBits = k - s.product;
     // The base, a multiple of 2^g, is added to the product and the costs
     // before they are rounded here: below g, it leaves their ties alone.
@@ -119,7 +127,7 @@ bool BaseSteps::run(Real from, Real step, std::int64_t count, Real& to)
     if (!prepare(shape))
         return false;
 
-    const int k = shape.mortgage + 1;
+    const int k = remainderBits(shape);
     const int shift = 128 - k;  // the remainder kept in the top k bits
     const int indexBits = k - shape.product;
     const int indexShift = 64 - indexBits;

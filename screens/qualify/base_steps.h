@@ -7,8 +7,9 @@
 // product's last bit, base x points is the integer B x M for the base's
 // B units u and the points' 64-bit mantissa M, the base is B x 2^g, and
 // every rounding of a step (product, costs, mortgage, mortgage less costs)
-// is decided by their sum B x (M + 2^g) modulo four units of the
-// mortgage's last place, and the base's last bit. The sum moves by a fixed
+// is decided by their sum B x (M + 2^g) modulo four units of the base's
+// last place (of the mortgage's, where it lies a binade above), and the
+// base's last bit. The sum moves by a fixed
 // amount per step and drift, so a step is a table lookup and an addition.
 #pragma once
 
@@ -40,6 +41,7 @@ private:
         bool operator==(const Shape&) const = default;
     };
     bool prepare(const Shape& shape);
+    int remainderBits(const Shape& shape) const;
 
     Real pointsFraction_;
     Real closing_;
