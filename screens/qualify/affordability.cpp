@@ -611,12 +611,14 @@ SearchResult search(const SearchParams& params)
     Count stepDowns = 0;
     Count single = 0;
     Count basesOnly = 0;
+    Count inIntegersSteps = 0;
     bool steppingUp = false;
     const auto finish = [&](SearchEnd end) {
         SearchResult r =
             finishSearch(params, end, costs, mortgage, total, trials, steppingUp ? stepDowns : trials - 1);
         r.singleSteps = single;
         r.baseSteps = basesOnly;
+        r.integerSteps = inIntegersSteps;
         return r;
     };
 
@@ -929,8 +931,10 @@ SearchResult search(const SearchParams& params)
                 atTrial = last;
                 done += length;
             }
-            if (done > 0)
+            if (done > 0) {
+                inIntegersSteps += done;
                 return land(at, done);
+            }
         }
         const Count length = std::min(kStretch, kMaxTrials - trials);
         // The operations of borrow(), on values kept in registers.
