@@ -15,6 +15,53 @@ __extension__ typedef __int128 SignedWide;
 // (points far below 1 percent) would cost more to make than the steps save.
 constexpr int kMostIndexBits = 10;
 
+// The steps' loop, on its own: where it lies in the code decides how well
+// the processor's front end feeds it, so it does not move with the code
+// around it.
+struct DriftLoop {
+    std::uint64_t low[3], high[3];  // what a step adds, by drift + 1
+    std::uint64_t halfCell, cellMask, indexMask;
+    int indexShift;
+    std::uint64_t parityLow, parityHigh;
+    const std::int8_t* drifts;
+};
+
+// The sum of the drifts of `count` steps from the remainder high:low.
+[[gnu::noinline]] std::int64_t driftOver(const DriftLoop& c, std::uint64_t high, std::uint64_t low,
+                                         std::int64_t count)
+{
+    const DriftLoop loop = c;
+    std::int64_t drift = 0;
+    for (std::int64_t j = 0; j < count; ++j) {
+        std::uint64_t cell = (high + loop.halfCell) >> loop.indexShift;
+        // A product exactly halfway between two of its grid's values goes
+        // to the even one.
+        if ((high & loop.cellMask) == loop.halfCell && low == 0) [[unlikely]]
+            cell = (cell & 1) != 0 ? (cell - 1) & loop.indexMask : cell;
+        const std::uint64_t parity = ((low & loop.parityLow) | (high & loop.parityHigh)) != 0;
+        const int d = loop.drifts[cell * 2 + parity];
+        // Branches rather than a lookup: the drifts come in patterns the
+        // processor predicts, and the next step need not wait for this one's.
+        std::uint64_t addLow, addHigh;
+        if (d == 1) {
+            addLow = loop.low[1];
+            addHigh = loop.high[1];
+        } else if (d == 0) {
+            addLow = loop.low[0];
+            addHigh = loop.high[0];
+            --drift;
+        } else {
+            addLow = loop.low[2];
+            addHigh = loop.high[2];
+            ++drift;
+        }
+        const std::uint64_t sumLow = low + addLow;
+        high += addHigh + (sumLow < low);
+        low = sumLow;
+    }
+    return drift;
+}
+
 }  // namespace
 
 int BaseSteps::remainderBits(const Shape& s) const
@@ -142,44 +189,21 @@ bool BaseSteps::run(Real from, Real step, std::int64_t count, Real& to)
     Wide increments[3];
     for (int d = -1; d <= 1; ++d)
         increments[d + 1] = (static_cast<Wide>(static_cast<SignedWide>(s + d)) * perBase) << shift;
-    const std::uint64_t lowUp = static_cast<std::uint64_t>(increments[2]);
-    const std::uint64_t highUp = static_cast<std::uint64_t>(increments[2] >> 64);
-    const std::uint64_t lowSame = static_cast<std::uint64_t>(increments[1]);
-    const std::uint64_t highSame = static_cast<std::uint64_t>(increments[1] >> 64);
-    const std::uint64_t lowDown = static_cast<std::uint64_t>(increments[0]);
-    const std::uint64_t highDown = static_cast<std::uint64_t>(increments[0] >> 64);
-    const Wide sum = (static_cast<Wide>(b0) * perBase) << shift;
-    std::uint64_t high64 = static_cast<std::uint64_t>(sum >> 64);
-    std::uint64_t low64 = static_cast<std::uint64_t>(sum);
-    const std::int8_t* const drifts = drifts_.data();
-    std::int64_t drift = 0;
-    for (std::int64_t j = 0; j < count; ++j) {
-        std::uint64_t cell = (high64 + halfCell) >> indexShift;
-        // A product exactly halfway between two of its grid's values goes
-        // to the even one.
-        if ((high64 & cellMask) == halfCell && low64 == 0) [[unlikely]]
-            cell = (cell & 1) != 0 ? (cell - 1) & indexMask : cell;
-        const std::uint64_t parity = ((low64 & parityLow) | (high64 & parityHigh)) != 0;
-        const int d = drifts[cell * 2 + parity];
-        // Branches rather than a lookup: the drifts come in patterns the
-        // processor predicts, and the next step need not wait for this one's.
-        std::uint64_t addLow, addHigh;
-        if (d == 1) {
-            addLow = lowSame;
-            addHigh = highSame;
-        } else if (d == 0) {
-            addLow = lowDown;
-            addHigh = highDown;
-            --drift;
-        } else {
-            addLow = lowUp;
-            addHigh = highUp;
-            ++drift;
-        }
-        const std::uint64_t sumLow = low64 + addLow;
-        high64 += addHigh + (sumLow < low64);
-        low64 = sumLow;
+    DriftLoop loop{};
+    for (int d = 0; d < 3; ++d) {
+        loop.low[d] = static_cast<std::uint64_t>(increments[d]);
+        loop.high[d] = static_cast<std::uint64_t>(increments[d] >> 64);
     }
+    loop.halfCell = halfCell;
+    loop.cellMask = cellMask;
+    loop.indexMask = indexMask;
+    loop.indexShift = indexShift;
+    loop.parityLow = parityLow;
+    loop.parityHigh = parityHigh;
+    loop.drifts = drifts_.data();
+    const Wide sum = (static_cast<Wide>(b0) * perBase) << shift;
+    const std::int64_t drift =
+        driftOver(loop, static_cast<std::uint64_t>(sum >> 64), static_cast<std::uint64_t>(sum), count);
     const std::uint64_t last = static_cast<std::uint64_t>(static_cast<SignedWide>(b0) +
                                                           static_cast<SignedWide>(count) * s + drift);
     to = std::ldexp(static_cast<Real>(last), e - 63);
