@@ -124,6 +124,19 @@ TEST(AffordabilityJumps, KnownWorstAndEdgeCasesEqualStepping)
          SearchEnd::Reached, 1700000},
         {"largest, points .858 in the loan", {9999999, 99, 0, 0, 100, 25, "0.01", ".858", 50, 2500, true, 5},
          SearchEnd::Reached, 1700000},
+        // Bases stepped in integers where the mortgage lies a binade above
+        // them: drifts that never settle, patterns that keep breaking, and
+        // the slowest random inputs (seven binades crossed at 98 down).
+        {"largest, points 6.13 in the loan", {9999999, 99, 0, 0, 100, 25, "0.01", "6.13", 50, 2500, true, 5},
+         SearchEnd::Reached, 1700000},
+        {"largest, points 8.57 in the loan", {9999999, 99, 0, 0, 100, 25, "0.01", "8.57", 50, 2500, true, 5},
+         SearchEnd::Reached, 1700000},
+        {"points 6.02 in the loan, 98 down", {9171734, 99, 0, 0, 361, 78, "0.2589", "6.02", 50, 93707, true, 98},
+         SearchEnd::Reached, 2000000},
+        {"points 12.6 in the loan, 98 down", {3856242, 99, 0, 0, 957, 74, "0.3758", "12.6", 50, 90589, true, 98},
+         SearchEnd::Reached, 1000000},
+        {"points 11.8 in the loan, ties of half a unit",
+         {383652, 60, 804, 0, 791, 33, "1.17599", "11.8", 14, 91829, true, 35}, SearchEnd::Reached, 10000},
         {"largest, points -86 in the loan", {9999999, 99, 0, 0, 100, 25, "0.01", "-86", 50, 2500, true, 5},
          SearchEnd::Reached, 1000000},
         {"tax above the amount: loans below 0", {387644, 1, 2914, 817287, 0, 0, "0.00003", "-100", 18, 62307, true, 39},
