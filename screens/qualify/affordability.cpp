@@ -896,6 +896,7 @@ SearchResult search(const SearchParams& params)
             return false;
         Trial first, last;
         priceTrial<Op, IncludeCosts>(base, params, first);
+        bool crossing = false;
         const auto land = [&](Real to, Count length) {
             evaluate(to);
             trials += length;
@@ -917,8 +918,10 @@ SearchResult search(const SearchParams& params)
             while (done < most) {
                 const Count length = std::min(kStretch, most - done);
                 Real to = 0;
-                if (!baseSteps.run(at, step, length, to))
+                if (!baseSteps.run(at, step, length, to)) {
+                    crossing = done == 0 && baseSteps.crossesChange();
                     break;
+                }
                 priceTrial<Op, IncludeCosts>(to, params, last);
                 if (!jumps.strict(at, to, step, atTrial, last) || passed(last.total)) {
                     if (done == 0) {
@@ -936,11 +939,17 @@ SearchResult search(const SearchParams& params)
                 return land(at, done);
             }
         }
-        const Count length = std::min(kStretch, kMaxTrials - trials);
+        Count length = std::min(kStretch, kMaxTrials - trials);
         // The operations of borrow(), on values kept in registers.
         const Real pf = params.pointsFraction;
         const Real closing = static_cast<Real>(params.closingCosts);
         Real to = base, c = costs, m = mortgage;
+        // Where the integers stopped short of the mortgage falling into the
+        // base's binade, only up to there: jumps take over beyond it.
+        const Real joins = IncludeCosts && crossing && step < 0 && base > 0 && std::isfinite(base)
+                               ? std::ldexp(Real{1}, exponentOf(base) + 1)
+                               : Real{0};
+        const bool stopWhereJoins = mortgage >= joins && joins > 0;
         for (Count j = 0; j < length; ++j) {
             // Mortgage less costs nearly always gives the base back; the
             // next base then need not wait for it, and the steps overlap.
@@ -951,6 +960,10 @@ SearchResult search(const SearchParams& params)
                 to = Op::add(back, step);
             c = IncludeCosts ? Op::add(Op::mul(to, pf), closing) : Real{0};
             m = Op::add(to, c);
+            if (stopWhereJoins && m < joins) {
+                length = j + 1;
+                break;
+            }
         }
         priceTrial<Op, IncludeCosts>(to, params, last);
         if (!jumps.strict(base, to, step, first, last) || passed(last.total)) {

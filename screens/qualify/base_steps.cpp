@@ -132,6 +132,7 @@ bool BaseSteps::prepare(const Shape& s)
 
 bool BaseSteps::run(Real from, Real step, std::int64_t count, Real& to)
 {
+    crosses_ = false;
     if (!usable_ || !(from > 0) || !std::isfinite(from) || !std::isfinite(step) || count < 1 || count > (1 << 30))
         return false;
     const int e = std::ilogb(from);
@@ -149,8 +150,10 @@ bool BaseSteps::run(Real from, Real step, std::int64_t count, Real& to)
     const SignedWide low = s < 0 ? far : static_cast<SignedWide>(b0);
     const SignedWide high = s < 0 ? static_cast<SignedWide>(b0) : far;
     // Mortgage less costs lies within two units of the base: still in its binade.
-    if (low < (SignedWide{1} << 63) + 2 || high > (SignedWide{1} << 64) - 3)
+    if (low < (SignedWide{1} << 63) + 2 || high > (SignedWide{1} << 64) - 3) {
+        crosses_ = true;
         return false;
+    }
     // The amounts rise with the base: those of the two ends bound every trial's.
     Shape shape{};
     shape.e = e;
@@ -166,8 +169,10 @@ bool BaseSteps::run(Real from, Real step, std::int64_t count, Real& to)
         // Each grid in units w = u x 2^(exponent_ - 64).
         const int offset = 64 - exponent_ - e;
         const Shape here{e, std::ilogb(product) + offset, std::ilogb(costs) + offset, std::ilogb(mortgage) + offset};
-        if (!first && !(here == shape))
+        if (!first && !(here == shape)) {
+            crosses_ = true;
             return false;
+        }
         shape = here;
         first = false;
     }

@@ -32,6 +32,10 @@ public:
     // their grids do not suit the tables.
     bool run(Real from, Real step, std::int64_t count, Real& to);
 
+    // Whether the last run was refused because a trial's amounts could
+    // change binade on the way.
+    bool crossesChange() const { return crosses_; }
+
 private:
     struct Shape {
         int e = 0;       // the bases' binade
@@ -46,6 +50,7 @@ private:
     Real pointsFraction_;
     Real closing_;
     bool usable_ = false;
+    bool crosses_ = false;
     std::uint64_t mantissa_ = 0;  // points = mantissa_ x 2^(exponent_ - 64)
     int exponent_ = 0;
     int trailingZeros_ = 0;       // of mantissa_
