@@ -32,13 +32,14 @@ struct DriftLoop {
 {
     const DriftLoop loop = c;
     std::int64_t drift = 0;
-    for (std::int64_t j = 0; j < count; ++j) {
+    // The base's last bit: the step is even, so a drift flips it.
+    std::uint64_t parity = ((low & loop.parityLow) | (high & loop.parityHigh)) != 0;
+    for (std::int64_t j = count; j > 0; --j) {
         std::uint64_t cell = (high + loop.halfCell) >> loop.indexShift;
         // A product exactly halfway between two of its grid's values goes
         // to the even one.
         if ((high & loop.cellMask) == loop.halfCell && low == 0) [[unlikely]]
             cell = (cell & 1) != 0 ? (cell - 1) & loop.indexMask : cell;
-        const std::uint64_t parity = ((low & loop.parityLow) | (high & loop.parityHigh)) != 0;
         const int d = loop.drifts[cell * 2 + parity];
         // Branches rather than a lookup: the drifts come in patterns the
         // processor predicts, and the next step need not wait for this one's.
@@ -50,10 +51,12 @@ struct DriftLoop {
             addLow = loop.low[0];
             addHigh = loop.high[0];
             --drift;
+            parity ^= 1;
         } else {
             addLow = loop.low[2];
             addHigh = loop.high[2];
             ++drift;
+            parity ^= 1;
         }
         const std::uint64_t sumLow = low + addLow;
         high += addHigh + (sumLow < low);
@@ -143,6 +146,8 @@ bool BaseSteps::run(Real from, Real step, std::int64_t count, Real& to)
     if (std::trunc(units) != units || !(std::fabs(units) >= 2) || !(std::fabs(units) < 0x1p62L))
         return false;
     const std::int64_t s = static_cast<std::int64_t>(units);
+    if (s % 2 != 0)
+        return false;
     const std::uint64_t b0 = static_cast<std::uint64_t>(std::ldexp(from, 63 - e));
     // A step moves the base by s and a drift of at most one unit: every
     // base lies between the first and these.
