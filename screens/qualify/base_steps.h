@@ -8,9 +8,8 @@
 // B units u and the points' 64-bit mantissa M, the base is B x 2^g, and
 // every rounding of a step (product, costs, mortgage, mortgage less costs)
 // is decided by their sum B x (M + 2^g) modulo four units of the base's
-// last place (of the mortgage's, where it lies a binade above), and the
-// base's last bit. The sum moves by a fixed
-// amount per step and drift, so a step is a table lookup and an addition.
+// last place, and the base's last bit. The sum moves by a fixed amount per
+// step and drift, so a step is a table lookup and an addition.
 #pragma once
 
 #include <cstdint>
