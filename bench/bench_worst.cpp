@@ -54,11 +54,44 @@ const WorstCase kWorstCases[] = {
      "due at closing"},
     // Points of two decimals: where the mortgage lies a binade above the base
     // (the points' share of each binade crossed) the drift patterns hold for
-    // a few periods only, and the bases are stepped alone.
+    // a few periods only, and the bases are stepped alone, in integers.
     {"BM_QualifyWorstCase/LargestTwoDecimalPointsIncluded",
      "qualify",
      {{"MG", "9999999"}, {"MID", "0"}, {"MDR", "99"}, {"TDR", "99"}, {"Rate", "0.01"}, {"termyy", "50"},
       {"Pts", "4.98"}, {"CCI", "y"}},
+     "due at closing"},
+    // The drifts there never settle into a pattern: some 123,000 bases are
+    // stepped in integers.
+    {"BM_QualifyWorstCase/LargestUnsettledPointsIncluded",
+     "qualify",
+     {{"MG", "9999999"}, {"MID", "0"}, {"MDR", "99"}, {"TDR", "99"}, {"Rate", "0.01"}, {"termyy", "50"},
+      {"Pts", "6.13"}, {"CCI", "y"}},
+     "due at closing"},
+    // Patterns that hold for a few thousand trials and break for a few
+    // dozen, again and again: found from where they settle at first, then
+    // (each too short to pay for the attempts) some 150,000 bases stepped in
+    // integers.
+    {"BM_QualifyWorstCase/LargestBrokenPatternPointsIncluded",
+     "qualify",
+     {{"MG", "9999999"}, {"MID", "0"}, {"MDR", "99"}, {"TDR", "99"}, {"Rate", "0.01"}, {"termyy", "50"},
+      {"Pts", "8.57"}, {"CCI", "y"}},
+     "due at closing"},
+    // The slowest found among random inputs: 98 percent down makes the
+    // taxes and insurance most of the cost, so the search crosses seven
+    // binades of loans (2.5 million trials), in each a stretch with the
+    // mortgage a binade above the base; some 184,000 bases are stepped in
+    // integers and 14,000 in floating point where the binades change.
+    {"BM_QualifyWorstCase/SlowestRandomPointsIncluded",
+     "qualify",
+     {{"MG", "9171734"}, {"MID", "0"}, {"MDR", "99"}, {"TDR", "99"}, {"Mills", "361"}, {"AF", "78"},
+      {"Rate", "0.2589"}, {"Pts", "6.02"}, {"termyy", "50"}, {"CCE", "93707"}, {"CCI", "y"}, {"DP", "98"}},
+     "due at closing"},
+    // Larger points at a smaller income: fewer bases stepped in integers
+    // (33,000), more across the changes of binade (15,000).
+    {"BM_QualifyWorstCase/SlowestRandomTopPointsIncluded",
+     "qualify",
+     {{"MG", "3856242"}, {"MID", "0"}, {"MDR", "99"}, {"TDR", "99"}, {"Mills", "957"}, {"AF", "74"},
+      {"Rate", "0.3758"}, {"Pts", "12.6"}, {"termyy", "50"}, {"CCE", "90589"}, {"CCI", "y"}, {"DP", "98"}},
      "due at closing"},
     // The affordability search's trial bound (4,000,000 trials): the monthly
     // cost rises by a sliver per step (points -100 with costs included).

@@ -124,6 +124,19 @@ TEST(AffordabilityJumps, KnownWorstAndEdgeCasesEqualStepping)
          SearchEnd::Reached, 1700000},
         {"largest, points .858 in the loan", {9999999, 99, 0, 0, 100, 25, "0.01", ".858", 50, 2500, true, 5},
          SearchEnd::Reached, 1700000},
+        // Bases stepped in integers where the mortgage lies a binade above
+        // them: drifts that never settle, patterns that keep breaking, and
+        // the slowest random inputs (seven binades crossed at 98 down).
+        {"largest, points 6.13 in the loan", {9999999, 99, 0, 0, 100, 25, "0.01", "6.13", 50, 2500, true, 5},
+         SearchEnd::Reached, 1700000},
+        {"largest, points 8.57 in the loan", {9999999, 99, 0, 0, 100, 25, "0.01", "8.57", 50, 2500, true, 5},
+         SearchEnd::Reached, 1700000},
+        {"points 6.02 in the loan, 98 down", {9171734, 99, 0, 0, 361, 78, "0.2589", "6.02", 50, 93707, true, 98},
+         SearchEnd::Reached, 2000000},
+        {"points 12.6 in the loan, 98 down", {3856242, 99, 0, 0, 957, 74, "0.3758", "12.6", 50, 90589, true, 98},
+         SearchEnd::Reached, 1000000},
+        {"points 11.8 in the loan, ties of half a unit",
+         {383652, 60, 804, 0, 791, 33, "1.17599", "11.8", 14, 91829, true, 35}, SearchEnd::Reached, 10000},
         {"largest, points -86 in the loan", {9999999, 99, 0, 0, 100, 25, "0.01", "-86", 50, 2500, true, 5},
          SearchEnd::Reached, 1000000},
         {"tax above the amount: loans below 0", {387644, 1, 2914, 817287, 0, 0, "0.00003", "-100", 18, 62307, true, 39},
@@ -313,8 +326,8 @@ TEST(AffordabilityJumps, RandomInputsEqualStepping)
     };
     // Points whose fraction is a single bit, some of which let costs in the loan jump.
     const char* const exactPoints[] = {"0", "-100", "-50", "-25", "12.5", "6.25", "-200"};
-    int compared = 0, stepped = 0, otherStepped = 0, largeStepped = 0, large = 0;
-    long long fastSingles = 0, literalTrials = 0;
+    int compared = 0, stepped = 0, otherStepped = 0, largeStepped = 0, large = 0, singly = 0;
+    long long fastSingles = 0, literalTrials = 0, priced = 0, inIntegers = 0;
     for (int n = 0; n < 5200; ++n) {
         Fields f{};
         // One input in four may have the largest incomes: their searches
@@ -378,6 +391,9 @@ TEST(AffordabilityJumps, RandomInputsEqualStepping)
         const Count trials = literal.result->trials();
         literalTrials += trials;
         fastSingles += fast.result->singleSteps + fast.result->baseSteps;
+        priced += fast.result->singleSteps;
+        inIntegers += fast.result->integerSteps;
+        singly += fast.result->singleSteps > 1000;
         const bool single = fast.result->singleSteps + fast.result->baseSteps > 1000;
         stepped += single;
         otherStepped += single && !multiBitPoints;
@@ -388,10 +404,12 @@ TEST(AffordabilityJumps, RandomInputsEqualStepping)
     }
     EXPECT_GE(compared, 5000);
     EXPECT_LT(fastSingles * 4, literalTrials);
-    std::printf("[ info ] %d inputs compared; %d of them priced over 1000 trials singly (%d of the %d with over "
-                "10000 trials; %d without costs and points of more than one bit in the loan); %lld trials stepped "
-                "to (priced or by base alone) against %lld stepped\n",
-                compared, stepped, largeStepped, large, otherStepped, fastSingles, literalTrials);
+    std::printf("[ info ] %d inputs compared; %d of them stepped to over 1000 trials singly or by bases alone (%d "
+                "of the %d with over 10000 trials; %d without costs and points of more than one bit in the loan), "
+                "%d priced over 1000 singly; %lld trials stepped to (%lld priced singly, %lld by bases in "
+                "integers) against %lld stepped\n",
+                compared, stepped, largeStepped, large, otherStepped, singly, fastSingles, priced, inIntegers,
+                literalTrials);
 }
 
 // Random inputs with the points and closing costs in the loan, where the
@@ -404,8 +422,8 @@ TEST(AffordabilityJumps, RandomInputsWithPointsInTheLoanEqualStepping)
     auto uniform = [&](long long lo, long long hi) { return std::uniform_int_distribution<long long>(lo, hi)(random); };
     auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
     auto logUniform = [&](double lo, double hi) { return std::exp(real(std::log(lo), std::log(hi))); };
-    int compared = 0, stepped = 0, large = 0, largeStepped = 0;
-    long long fastStepped = 0, literalTrials = 0;
+    int compared = 0, stepped = 0, large = 0, largeStepped = 0, singly = 0;
+    long long fastStepped = 0, literalTrials = 0, priced = 0, inIntegers = 0;
     for (int n = 0; n < 400; ++n) {
         Fields f{};
         // One in eight has an income near the largest (a million or more
@@ -454,6 +472,9 @@ TEST(AffordabilityJumps, RandomInputsWithPointsInTheLoanEqualStepping)
         const Count steppedHere = fast.result->singleSteps + fast.result->baseSteps;
         literalTrials += trials;
         fastStepped += steppedHere;
+        priced += fast.result->singleSteps;
+        inIntegers += fast.result->integerSteps;
+        singly += fast.result->singleSteps > 1000;
         stepped += steppedHere > 1000;
         if (trials > 100000) {
             ++large;
@@ -464,8 +485,9 @@ TEST(AffordabilityJumps, RandomInputsWithPointsInTheLoanEqualStepping)
     EXPECT_GE(large, 20);
     EXPECT_LT(fastStepped * 4, literalTrials);
     std::printf("[ info ] %d inputs with points in the loan compared; %d of them stepped over 1000 trials singly or "
-                "by bases alone (%d of the %d with over 100000 trials); %lld trials stepped to against %lld\n",
-                compared, stepped, largeStepped, large, fastStepped, literalTrials);
+                "by bases alone (%d of the %d with over 100000 trials), %d priced over 1000 singly; %lld trials "
+                "stepped to (%lld priced singly, %lld by bases in integers) against %lld\n",
+                compared, stepped, largeStepped, large, singly, fastStepped, priced, inIntegers, literalTrials);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "loan/fault.h"
+#include "screens/qualify/base_steps.h"
 #include "screens/qualify/residues.h"
 
 namespace qm::qualify {
@@ -170,6 +171,16 @@ public:
 
     bool enabled() const { return enabled_; }
 
+    // Whether a jump from a trial with this base and mortgage can be
+    // certain at all (see baseComesBack): where the mortgage has left the
+    // base's binade, the proof of ties need not be tried.
+    bool mayJump(Real base, Real mortgage) const
+    {
+        if (!includeCosts_ || pointsExact_ || !(base > 0) || !std::isfinite(base))
+            return true;
+        return exponentOf(mortgage) == exponentOf(base) && mortgage > 0;
+    }
+
     // How far a jump from base `from` may go as far as ties go: the index of
     // the first trial whose mortgage less costs could be a tie (up to `most`).
     //
@@ -238,7 +249,7 @@ public:
             const int productGrid = grids.product - e + bits;
             const int costsGrid = grids.costs - e + bits;
             if (grids.sign != 0 && productGrid < bits && costsGrid < bits) {
-                const Window window = HalfWindow(bits, productGrid, costsGrid);
+                const Window window = halfWindow(bits, productGrid, costsGrid);
                 const Wide base = static_cast<Wide>(b0) + static_cast<Wide>(j0) * (step > 0 ? stepUnits : -stepUnits);
                 const Wide start = (base * pointsMantissa_) & mask;
                 const Wide hit = FirstHit(perStep, start, modulus, window.low, window.high,
@@ -343,6 +354,20 @@ private:
     int pointsExponent_ = 0;
     Real slope_ = 0;
     Real priceParts_ = 0;  // the slope's parts that come through the house price
+
+    // A search asks for the same few windows again and again.
+    Window halfWindow(int bits, int productGrid, int costsGrid) const
+    {
+        if (!(windowKey_[0] == bits && windowKey_[1] == productGrid && windowKey_[2] == costsGrid)) {
+            window_ = HalfWindow(bits, productGrid, costsGrid);
+            windowKey_[0] = bits;
+            windowKey_[1] = productGrid;
+            windowKey_[2] = costsGrid;
+        }
+        return window_;
+    }
+    mutable int windowKey_[3] = {0, 0, 0};
+    mutable Window window_{};
 };
 
 // Where the bases do round between trials (costs in the loan, points of more
@@ -586,12 +611,14 @@ SearchResult search(const SearchParams& params)
     Count stepDowns = 0;
     Count single = 0;
     Count basesOnly = 0;
+    Count inIntegersSteps = 0;
     bool steppingUp = false;
     const auto finish = [&](SearchEnd end) {
         SearchResult r =
             finishSearch(params, end, costs, mortgage, total, trials, steppingUp ? stepDowns : trials - 1);
         r.singleSteps = single;
         r.baseSteps = basesOnly;
+        r.integerSteps = inIntegersSteps;
         return r;
     };
 
@@ -606,6 +633,10 @@ SearchResult search(const SearchParams& params)
         if (from != base)
             return false;
         Trial first, last, good;
+        if (!jumps.mayJump(from, mortgage)) {
+            jumpStart = 1;
+            return false;
+        }
         // No further than the first trial whose base may round away.
         const Count most = jumps.tieFreeSteps(from, step, kMaxTrials - trials);
         if (most == 0) {
@@ -681,6 +712,13 @@ SearchResult search(const SearchParams& params)
     const DriftJumps drifts(params, IncludeCosts);
     constexpr int kDriftWindow = 64;
     Count driftPeriod = 0;  // of the last stretch found
+    Count driftOffset = 0;  // the trials of its window before it
+    // Periods whose stretches could not be vouched for in the bases' binade
+    // `failedExponent`, forgotten after a while.
+    std::uint64_t failedPeriods = 0;
+    int failedExponent = 0;
+    int failedCount = 0;
+    constexpr int kForgetFailedAfter = 64;
     // Reads the drifts of the next bases, finds the shortest period they
     // repeat with that can be vouched for over many trials, and jumps within
     // the stretch it holds for as jump() does.
@@ -711,45 +749,76 @@ SearchResult search(const SearchParams& params)
             if (!(magnitude >= low && magnitude <= high))
                 return false;
             b[k] = static_cast<DriftJumps::SignedWide>(static_cast<std::uint64_t>(magnitude * perUnit));
-            if (k < kLongestPeriod)
-                stretch.first[k] = static_cast<std::uint64_t>(b[k]);
             if (k == kWindow)
                 break;
             to = Op::add(Op::sub(m, c), step);
             c = Op::add(Op::mul(to, pf), closing);
             m = Op::add(to, c);
         }
-        // The shortest period the window repeats with that holds longest.
+        // The shortest period the window repeats with that holds longest,
+        // from the window's start or from where it settles: where a stretch
+        // has just ended, the window starts with the steps that broke it.
         const Real stepUnits = std::fabs(step) / unit;
+        int offset = 0;
+        int vouched = 0;
+        constexpr int kMostVouched = 3;
         for (int p = 1; p <= kLongestPeriod; ++p) {
-            const DriftJumps::SignedWide delta = b[p] - b[0];
-            bool periodic = true;
-            for (int k = 1; k + p <= kWindow && periodic; ++k)
-                periodic = b[k + p] - b[k] == delta;
-            if (!periodic)
+            const DriftJumps::SignedWide delta = b[kWindow] - b[kWindow - p];
+            int from = kWindow - p;
+            while (from > 0 && b[from - 1 + p] - b[from - 1] == delta)
+                --from;
+            // Settled for long enough to be worth vouching for.
+            if (kWindow - from < std::max(2 * p, kWindow / 4))
                 continue;
-            stretch.period = p;
-            stretch.perPeriod = delta;
+            // Vouching costs a few hundred steps' worth: only for the first
+            // few candidates, and not again for a period that failed in this
+            // binade lately (the windows between two stretches of one
+            // pattern often show the same false periods).
+            if (e == failedExponent && (failedPeriods >> p & 1) != 0)
+                continue;
+            if (++vouched > kMostVouched)
+                break;
             // Bases stay inside their binade, clear of its ends.
             const bool shrinking = (step < 0) != negative;
-            const Real roomInBinade = shrinking ? std::fabs(base) - low : high - std::fabs(base);
+            const Real start = static_cast<Real>(static_cast<std::uint64_t>(b[from])) * unit;
+            const Real roomInBinade = shrinking ? start - low : high - start;
             const Real periodsInBinade = std::floor(roomInBinade / (stepUnits + 1) / unit / p) - 2;
-            const Real periodsInRoom = static_cast<Real>(room / p - 1);
+            const Real periodsInRoom = static_cast<Real>((room - from) / p - 1);
             const Real periods = std::fmin(periodsInBinade, periodsInRoom);
             if (!(periods >= 1))
-                return false;
+                continue;
+            for (int k = 0; k < p; ++k)
+                stretch.first[k] = static_cast<std::uint64_t>(b[from + k]);
+            stretch.period = p;
+            stretch.perPeriod = delta;
             stretch.periods = static_cast<Count>(periods);
-            if (drifts.comesBack(stretch) || drifts.repeats(stretch))
+            if (drifts.comesBack(stretch) || drifts.repeats(stretch)) {
+                offset = from;
                 break;
+            }
             stretch.period = 0;
+            if (e != failedExponent || ++failedCount > kForgetFailedAfter) {
+                failedExponent = e;
+                failedPeriods = 0;
+                failedCount = 0;
+            }
+            failedPeriods |= std::uint64_t{1} << p;
         }
         if (stretch.period == 0)
             return false;
         driftPeriod = stretch.period;
-        const Count length = stretch.trials();
+        driftOffset = offset;
+        // The trials of the window before the pattern settles, then the stretch.
+        const auto baseAt = [&](Count k) {
+            if (k >= offset)
+                return stretch.baseOf(k - offset);
+            const Real magnitude = static_cast<Real>(static_cast<std::uint64_t>(b[k])) * unit;
+            return negative ? -magnitude : magnitude;
+        };
+        const Count length = offset + stretch.trials();
         Trial first, last;
         priceTrial<Op, IncludeCosts>(base, params, first);
-        const Real end = stretch.baseOf(length);
+        const Real end = baseAt(length);
         if (!(std::fabs(end) >= low && std::fabs(end) <= high))
             return false;
         priceTrial<Op, IncludeCosts>(end, params, last);
@@ -761,12 +830,12 @@ SearchResult search(const SearchParams& params)
             Count above = length;
             while (above - below > 1) {
                 const Count middle = below + (above - below) / 2;
-                priceTrial<Op, IncludeCosts>(stretch.baseOf(middle), params, last);
+                priceTrial<Op, IncludeCosts>(baseAt(middle), params, last);
                 (passed(last.total) ? above : below) = middle;
             }
             landed = above;
         }
-        evaluate(stretch.baseOf(landed));
+        evaluate(baseAt(landed));
         trials += landed;
         return true;
     };
@@ -779,6 +848,14 @@ SearchResult search(const SearchParams& params)
     // boundary is passed.
     Count driftResume = 0;
     Count driftNextPause = 1;
+    // Where the bases can be stepped in integers (see stepBases), a
+    // stretch of them costs about a nanosecond a trial.
+    BaseSteps baseSteps(params.pointsFraction, static_cast<Real>(params.closingCosts));
+    constexpr Count kLongStretch = 16384;
+    const auto inIntegers = [&](Real step) {
+        Real to = 0;
+        return IncludeCosts && baseSteps.run(base, step, kShortJump, to);
+    };
     const auto driftJump = [&](Real step, auto passed) {
         if (!drifts.enabled() || !jumps.enabled() || trials < driftResume)
             return false;
@@ -786,8 +863,10 @@ SearchResult search(const SearchParams& params)
         const bool jumped = stretchJump(step, passed);
         // An attempt vouches for every trial of a period: a stretch of few
         // periods costs about as much as stepping it, and the attempts back
-        // off as after a failure (stepBases then takes over).
-        if (jumped && trials - before >= kShortJump * driftPeriod) {
+        // off as after a failure (stepBases then takes over); so do
+        // stretches shorter than the bases stepped in integers would take.
+        if (jumped && trials - before - driftOffset >= kShortJump * driftPeriod &&
+            (trials - before >= kLongStretch || !inIntegers(step))) {
             driftNextPause = 1;
             return true;
         }
@@ -806,19 +885,71 @@ SearchResult search(const SearchParams& params)
     Count pricedAhead = 0;  // trials to price one by one before the next stretch
     const auto stepBases = [&](Real step, auto passed) {
         // Only after some failed jumps in a row: a boundary where a jump
-        // fails once is crossed by a single step.
-        if (!jumps.enabled() || pricedAhead > 0 || nextPause < 16 || (drifts.enabled() && driftNextPause < 256)) {
+        // fails once is crossed by a single step. In integers, after one
+        // failure or short stretch of each kind.
+        if (!jumps.enabled() || pricedAhead > 0 || nextPause < 2 || (drifts.enabled() && driftNextPause < 16)) {
             if (pricedAhead > 0)
                 --pricedAhead;
             return false;
         }
-        const Count length = std::min(kStretch, kMaxTrials - trials);
+        if ((nextPause < 16 || (drifts.enabled() && driftNextPause < 256)) && !inIntegers(step))
+            return false;
         Trial first, last;
         priceTrial<Op, IncludeCosts>(base, params, first);
+        bool crossing = false;
+        const auto land = [&](Real to, Count length) {
+            evaluate(to);
+            trials += length;
+            basesOnly += length;
+            // A pause counts steps; a stretch is thousands of them. After a
+            // run of failures (where the mortgage lies in the binade above
+            // the base) jumps must be tried again soon after the run ends.
+            pause = 0;
+            return true;
+        };
+        // Stepped in integers where that is exact: a step costs a fraction
+        // of one in floating point, so a stretch goes on while each part of
+        // it stays in the binades it starts in and short of the amount.
+        if (IncludeCosts) {
+            const Count most = std::min(kLongStretch, kMaxTrials - trials);
+            Count done = 0;
+            Real at = base;
+            Trial atTrial = first;
+            while (done < most) {
+                const Count length = std::min(kStretch, most - done);
+                Real to = 0;
+                if (!baseSteps.run(at, step, length, to)) {
+                    crossing = done == 0 && baseSteps.crossesChange();
+                    break;
+                }
+                priceTrial<Op, IncludeCosts>(to, params, last);
+                if (!jumps.strict(at, to, step, atTrial, last) || passed(last.total)) {
+                    if (done == 0) {
+                        pricedAhead = length;
+                        return false;
+                    }
+                    break;
+                }
+                at = to;
+                atTrial = last;
+                done += length;
+            }
+            if (done > 0) {
+                inIntegersSteps += done;
+                return land(at, done);
+            }
+        }
+        Count length = std::min(kStretch, kMaxTrials - trials);
         // The operations of borrow(), on values kept in registers.
         const Real pf = params.pointsFraction;
         const Real closing = static_cast<Real>(params.closingCosts);
         Real to = base, c = costs, m = mortgage;
+        // Where the integers stopped short of the mortgage falling into the
+        // base's binade, only up to there: jumps take over beyond it.
+        const Real joins = IncludeCosts && crossing && step < 0 && base > 0 && std::isfinite(base)
+                               ? std::ldexp(Real{1}, exponentOf(base) + 1)
+                               : Real{0};
+        const bool stopWhereJoins = mortgage >= joins && joins > 0;
         for (Count j = 0; j < length; ++j) {
             // Mortgage less costs nearly always gives the base back; the
             // next base then need not wait for it, and the steps overlap.
@@ -829,20 +960,17 @@ SearchResult search(const SearchParams& params)
                 to = Op::add(back, step);
             c = IncludeCosts ? Op::add(Op::mul(to, pf), closing) : Real{0};
             m = Op::add(to, c);
+            if (stopWhereJoins && m < joins) {
+                length = j + 1;
+                break;
+            }
         }
         priceTrial<Op, IncludeCosts>(to, params, last);
         if (!jumps.strict(base, to, step, first, last) || passed(last.total)) {
             pricedAhead = length;
             return false;
         }
-        evaluate(to);
-        trials += length;
-        basesOnly += length;
-        // A pause counts steps; a stretch is thousands of them. After a run
-        // of failures (where the mortgage lies in the binade above the base)
-        // jumps must be tried again soon after the run ends.
-        pause = 0;
-        return true;
+        return land(to, length);
     };
 
     // The loan whose principal and interest alone use the whole amount.

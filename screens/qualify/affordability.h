@@ -63,6 +63,7 @@ struct SearchResult {
     // jumped to.
     Count singleSteps = 0;
     Count baseSteps = 0;
+    Count integerSteps = 0;  // of the baseSteps, stepped in integers
     Count trials() const { return 1 + stepDowns + stepUps; }
 };
 
