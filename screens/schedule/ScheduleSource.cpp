@@ -101,6 +101,11 @@ const ChartModule& loadChartModule()
     ChartModule& module = at->second;
     if (!first)
         return module;
+    // The loader's own text for a missing file names paths it made up on the way.
+    if (!QFileInfo::exists(file)) {
+        module.error = QStringLiteral("%1 is missing").arg(QDir::toNativeSeparators(file));
+        return module;
+    }
     QLibrary library(file);
     if (!library.load()) {
         module.error = library.errorString();

@@ -474,7 +474,7 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("why");  // a part of the reason shown
         const QString missing = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("no-such-chart.so"));
-        QTest::newRow("no file") << missing << "no-such-chart.so";
+        QTest::newRow("no file") << missing << QDir::toNativeSeparators(missing) + QStringLiteral(" is missing");
         // A library already loaded, which has none of the entry points.
         const QString core = QDir(QLibraryInfo::path(QLibraryInfo::LibrariesPath)).filePath(QStringLiteral("libQt6Core.so.6"));
         QTest::newRow("not the chart module") << core << "libQt6Core.so.6 has no function qm_chart_create_view";
