@@ -383,8 +383,8 @@ private:
 // 128-bit integers.
 class DriftJumps {
 public:
-    __extension__ typedef unsigned __int128 Wide;
-    __extension__ typedef __int128 SignedWide;
+    using Wide = qualify::Wide;
+    using SignedWide = qualify::SignedWide;
 
     DriftJumps(const SearchParams& params, bool includeCosts) : params_(params)
     {

@@ -9,8 +9,6 @@ namespace qm::qualify {
 
 namespace {
 
-__extension__ typedef __int128 SignedWide;
-
 // A table of 2^kMostIndexBits x 2 drifts is made for each shape; more bits
 // (points far below 1 percent) would cost more to make than the steps save.
 constexpr int kMostIndexBits = 10;

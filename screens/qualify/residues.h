@@ -9,6 +9,7 @@
 namespace qm::qualify {
 
 __extension__ typedef unsigned __int128 Wide;
+__extension__ typedef __int128 SignedWide;
 
 // x rounded to the nearest multiple of 2^k, a tie to the even multiple, as
 // a floating-point operation rounds onto a grid of 2^k units; k <= 0 leaves
