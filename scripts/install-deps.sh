@@ -13,6 +13,8 @@ build_packages=(
   libx11-dev
   # the menu icons rendered from the logo; the package's library dependencies
   librsvg2-bin dpkg-dev
+  # the Schedule window's spreadsheet export
+  libxlsxwriter-dev pkg-config
 )
 # What the tests drive: a virtual display, input and screenshots, the
 # accessibility bus, a print server with a PDF printer, PDF rendering.
@@ -25,6 +27,8 @@ test_packages=(
   desktop-file-utils appstream lintian x11-utils
   # the fuzz targets (libFuzzer and the sanitizer runtimes)
   clang libclang-rt-14-dev
+  # reads the Schedule window's spreadsheet back
+  python3-openpyxl
 )
 
 wanted=("${build_packages[@]}")

@@ -1,14 +1,21 @@
 // The Schedule window: the button on both prepayment screens, the switches
 // and views reading the one schedule, copying, CSV export and printing. The
 // rows themselves are tested below the window.
+#include <QAccessible>
 #include <QApplication>
+#include <QGraphicsTextItem>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGraphicsLineItem>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -26,6 +33,9 @@
 #include <QtCharts/QLegend>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 
 #include "core/format.h"
@@ -35,6 +45,7 @@
 #include "screens/pretarg/PreTargSource.h"
 #include "screens/pretarg/pretarg.h"
 #include "screens/schedule/ScheduleSource.h"
+#include "screens/schedule/chart_data.h"
 #include "tests/gui/modal.h"
 #include "tests/gui/screen_checks.h"
 
@@ -50,6 +61,52 @@ const qm::RegionalSettings& us()
 {
     static const qm::RegionalSettings settings = qm::RegionalSettings::unitedStates();
     return settings;
+}
+
+// German figures: "1.234,56 €".
+const qm::RegionalSettings& germany()
+{
+    static const qm::RegionalSettings settings = [] {
+        qm::RegionalSettings s;
+        s.currencySymbol = "\u20AC";
+        s.positiveCurrencyFormat = 3;
+        s.negativeCurrencyFormat = 8;
+        s.thousandsSeparator = ".";
+        s.decimalSeparator = ",";
+        return s;
+    }();
+    return settings;
+}
+
+// A dark Fusion palette as desktop themes set it.
+QPalette darkPalette()
+{
+    QPalette p;
+    const QColor window(0x35, 0x35, 0x35), base(0x23, 0x23, 0x23), text(0xEE, 0xEE, 0xEE);
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Window, window);
+        p.setColor(group, QPalette::WindowText, text);
+        p.setColor(group, QPalette::Base, base);
+        p.setColor(group, QPalette::AlternateBase, window);
+        p.setColor(group, QPalette::Text, text);
+        p.setColor(group, QPalette::Button, window);
+        p.setColor(group, QPalette::ButtonText, text);
+        p.setColor(group, QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+        p.setColor(group, QPalette::HighlightedText, Qt::black);
+        p.setColor(group, QPalette::Mid, QColor(0x60, 0x60, 0x60));
+    }
+    return p;
+}
+
+// The contrast ratio of two colours (WCAG 2).
+double contrast(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 std::unique_ptr<qm::TScheduleForm> windowFor(const qm::ScreenDef& screen, const qm::FieldTexts& texts)
@@ -106,6 +163,18 @@ int printToPdf(qm::TScheduleForm& form, const QString& pdf)
     printer.setPageSize(QPageSize(QPageSize::Letter));
     printer.setOutputFileName(pdf);
     return form.printTo(printer);
+}
+
+// Whether the chart shows its mark (a line item of the chart module).
+bool markShown(const qm::TScheduleForm& form)
+{
+    QChart* chart = chartOf(form);
+    if (!chart)
+        return false;
+    for (QGraphicsItem* item : chart->childItems())
+        if (item->type() == QGraphicsLineItem::Type && item->isVisible())
+            return true;
+    return false;
 }
 
 void clickRadio(QRadioButton* button)
@@ -338,22 +407,54 @@ private slots:
         QVERIFY(qAbs(qobject_cast<QLineSeries*>(series[2])->points().last().y() - total) < 1e-9);
     }
 
-    // Hovering a point names its month and amounts.
-    void hoverShowsTheMonthAndAmounts()
+    // The readout names the month, the payment and both runs' balances and
+    // interest so far: for the point under the pointer, and for the table's
+    // current row as the arrow keys move it. The mark on the chart follows.
+    void readoutFollowsThePointerAndTheKeys()
     {
         const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
-        QVERIFY(chartOf(*form));
-        auto* withBalance = qobject_cast<QLineSeries*>(chartOf(*form)->series().value(1));
-        QVERIFY(withBalance);
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QChart* chart = chartOf(*form);
+        QVERIFY(chart);
+        auto* view = qobject_cast<QChartView*>(form->Chart);
+        const sc::Schedule& s = form->scheduleData();
+        auto money = [](long double v) { return QString::fromStdString(qm::CurrencyText(v, us())); };
         // Payment 13 falls in June 1996, 1996.4167 on the axis.
-        emit withBalance->hovered(QPointF(1996 + 5.0 / 12, 98.5), true);
-        const QString tip = QToolTip::text();
-        QVERIFY2(tip.contains(QStringLiteral("June 1996")), qPrintable(tip));
-        QVERIFY2(tip.contains(QStringLiteral("Payment 13")), qPrintable(tip));
-        QVERIFY2(tip.contains(QString::fromStdString(
-                     qm::CurrencyText(form->scheduleData().exactWith.rows[12].balance, us()))),
-                 qPrintable(tip));
-        emit withBalance->hovered(QPointF(1996 + 5.0 / 12, 98.5), false);
+        const QPointF inChart = chart->mapToPosition(QPointF(1996 + 5.0 / 12, 50), chart->series().value(1));
+        const QPoint at = view->mapFromScene(chart->mapToScene(inChart));
+        // Sent to the view itself: a cursor moved on the screen misses a window larger than the screen.
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), view->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QString text = form->Readout->text();
+        QVERIFY2(text.startsWith(QStringLiteral("June 1996, payment 13.")), qPrintable(text));
+        QVERIFY2(text.contains(money(s.exactWith.rows[12].balance)), qPrintable(text));
+        QVERIFY2(text.contains(money(s.exactWithout.rows[12].balance)), qPrintable(text));
+        QVERIFY(form->Readout->accessibleName().contains(text));
+        QVERIFY(markShown(*form));
+
+        // By keyboard: the table's current row, moved with the arrows.
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->Table->setFocus();
+        form->Table->setCurrentIndex(form->model()->index(0, 0));
+        for (int k = 0; k < 12; ++k)
+            QTest::keyClick(form->Table, Qt::Key_Down);
+        QCOMPARE(form->Table->currentIndex().row(), 12);
+        QVERIFY2(form->Readout->text().startsWith(QStringLiteral("June 1996, payment 13.")),
+                 qPrintable(form->Readout->text()));
+        // The last payment of the run without, by then the run with is over.
+        clickRadio(form->WithoutButton);
+        form->Table->setFocus();
+        QTest::keyClick(form->Table, Qt::Key_End, Qt::ControlModifier);
+        text = form->Readout->text();
+        QVERIFY2(text.startsWith(QStringLiteral("May 2025, payment 360.")), qPrintable(text));
+        // The run with prepayment is over long before the last payment without it.
+        QVERIFY2(text.contains(QStringLiteral("With prepayment: paid off in ") +
+                               QString::fromStdString(sc::MonthYearText(s.exactWith.endIndex))),
+                 qPrintable(text));
+        QVERIFY2(text.contains(money(0)), qPrintable(text));
+        QVERIFY(markShown(*form));
     }
 
     void copiesSelectedRowsTabSeparated()
@@ -366,9 +467,10 @@ private slots:
         QTest::keyClick(form->Table, Qt::Key_Down, Qt::ShiftModifier);
         QTest::keyClick(form->Table, Qt::Key_C, Qt::ControlModifier);
         const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[0], form->model()->rowTexts(1).join(QLatin1Char('\t')));
-        QCOMPARE(lines[1].split(QLatin1Char('\t')).value(1), QStringLiteral("August 1995"));
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QStringLiteral("No.\tMonth\tPayment\tInterest\tPrincipal\tPrepayment\tBalance"));
+        QCOMPARE(lines[1], form->model()->rowTexts(1).join(QLatin1Char('\t')));
+        QCOMPARE(lines[2].split(QLatin1Char('\t')).value(1), QStringLiteral("August 1995"));
     }
 
     void escapeClosesOnlyTheSchedule()
@@ -437,14 +539,20 @@ private slots:
         QTemporaryDir dir;
         const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
         QString dialogClass, title;
+        QStringList filters;
         duringModal([&] { form->ExportButton->click(); }, [&](QWidget* w) {
             dialogClass = QString::fromLatin1(w->metaObject()->className());
             title = w->windowTitle();
+            if (auto* f = qobject_cast<QFileDialog*>(w))
+                filters = f->nameFilters();
             if (auto* d = qobject_cast<QDialog*>(w))
                 d->reject();
         });
         QCOMPARE(dialogClass, QStringLiteral("QFileDialog"));
-        QCOMPARE(title, QStringLiteral("Export CSV"));
+        QCOMPARE(title, QStringLiteral("Export Schedule"));
+        QCOMPARE(filters, (QStringList{QStringLiteral("Spreadsheet (*.xlsx)"),
+                                       QStringLiteral("CSV, standard with '.' decimals (*.csv)")}));
+        QCOMPARE(form->Status->text(), QString());
     }
 
     void csvSuffixIsAdded_data()
@@ -590,6 +698,419 @@ private slots:
         });
         QCOMPARE(run.windowsSeen, 1);
         QCOMPARE(dialogClass, QStringLiteral("QPrintDialog"));
+    }
+
+    // Tab and Shift+Tab go round the controls in reading order, each group of
+    // switches and the table one stop each; the arrows move inside the table,
+    // and Ctrl+Tab leaves it as Tab does.
+    void tabGoesRoundTheControls_data()
+    {
+        QTest::addColumn<bool>("switched");
+        QTest::newRow("first switches") << false;
+        QTest::newRow("second switches") << true;
+    }
+
+    void tabGoesRoundTheControls()
+    {
+        QFETCH(bool, switched);
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        if (switched)
+            for (QRadioButton* b : {form->WithoutButton, form->LenderButton, form->YearlyButton})
+                clickRadio(b);
+        const QStringList expected =
+            switched ? QStringList{"Table", "ExportButton", "PrintButton", "HelpButton", "CloseButton",
+                                   "WithoutButton", "LenderButton", "YearlyButton", "Table"}
+                     : QStringList{"Table", "ExportButton", "PrintButton", "HelpButton", "CloseButton",
+                                   "WithButton", "ExactButton", "MonthlyButton", "Table"};
+        form->Table->setFocus();
+        QCOMPARE(QApplication::focusWidget(), form->Table);
+        QStringList forward{QApplication::focusWidget()->objectName()};
+        for (int k = 1; k < expected.size(); ++k) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            forward << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(forward, expected);
+        QStringList backward{QApplication::focusWidget()->objectName()};
+        for (int k = 1; k < expected.size(); ++k) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            backward << QApplication::focusWidget()->objectName();
+        }
+        std::reverse(backward.begin(), backward.end());
+        QCOMPARE(backward, expected);
+
+        // Inside the table: the arrows move the current row, focus stays.
+        QCOMPARE(QApplication::focusWidget(), form->Table);
+        const int row = form->Table->currentIndex().row();
+        QTest::keyClick(form->Table, Qt::Key_Down);
+        QTest::keyClick(form->Table, Qt::Key_Down);
+        QCOMPARE(form->Table->currentIndex().row(), row + 2);
+        QCOMPARE(QApplication::focusWidget(), form->Table);
+        QTest::keyClick(form->Table, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), form->ExportButton);
+        form->Table->setFocus();
+        QTest::keyClick(form->Table, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), expected[expected.size() - 2]);
+    }
+
+    // Screen readers read the loan line, the totals and the note on the
+    // figures with their text, kept up to date as the switches change.
+    void labelsAreReadWithTheirText()
+    {
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        auto name = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
+        const QString money = QStringLiteral("$100,000.00");
+        QVERIFY2(name(form->Inputs).startsWith(QStringLiteral("Loan: ")), qPrintable(name(form->Inputs)));
+        QVERIFY2(name(form->Inputs).contains(money), qPrintable(name(form->Inputs)));
+        clickRadio(form->LenderButton);
+        clickRadio(form->WithoutButton);
+        const sc::ScheduleRun& run = form->scheduleData().lenderWithout;
+        const QString interest = QString::fromStdString(qm::CurrencyText(run.dollars(run.totalInterest), us()));
+        QVERIFY2(name(form->Totals).startsWith(QStringLiteral("Totals: ")), qPrintable(name(form->Totals)));
+        QVERIFY2(name(form->Totals).contains(interest), qPrintable(name(form->Totals)));
+        QVERIFY2(name(form->ModelNote).contains(QStringLiteral("whole cents")), qPrintable(name(form->ModelNote)));
+    }
+
+    // Exact rows are each rounded to the cent, so the window says beside the
+    // totals that they need not add up; the lender's rows do add up.
+    void exactTotalsSayRowsNeedNotAddUp()
+    {
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        const QString words = QStringLiteral("need not add up");
+        QVERIFY(form->TotalsNote->text().contains(words));
+        QVERIFY(form->TotalsNote->accessibleName().contains(words));
+        clickRadio(form->LenderButton);
+        QCOMPARE(form->TotalsNote->text(), QStringLiteral("The rows are whole cents and add up to these totals."));
+        clickRadio(form->ExactButton);
+        QVERIFY(form->TotalsNote->text().contains(words));
+    }
+
+    // Neither the table's width nor the chart's place changes with the switches.
+    void tableKeepsItsWidth()
+    {
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const int width = form->Table->width();
+        const QRect chart = form->Chart->geometry();
+        for (QRadioButton* b : {form->YearlyButton, form->LenderButton, form->WithoutButton, form->MonthlyButton,
+                                form->ExactButton, form->YearlyButton}) {
+            clickRadio(b);
+            QCoreApplication::processEvents();
+            QCOMPARE(form->Table->width(), width);
+            QCOMPARE(form->Chart->geometry(), chart);
+            // Every column shows its widest text whole.
+            for (int c = 0; c < form->model()->columnCount(); ++c)
+                for (const int r : {0, form->model()->rowCount() - 1})
+                    QVERIFY2(form->Table->fontMetrics().horizontalAdvance(form->model()->cellText(r, c)) <
+                                 form->Table->columnWidth(c),
+                             qPrintable(form->model()->cellText(r, c)));
+        }
+    }
+
+    // No legend entry is cut short, in a narrow window or with a larger font.
+    void legendEntriesAreWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<qreal>("fontScale");
+        QTest::newRow("wide") << 1600 << 1.0;
+        QTest::newRow("narrow") << 600 << 1.0;
+        QTest::newRow("larger font") << 1080 << 1.6;
+        QTest::newRow("narrow, larger font") << 600 << 1.6;
+    }
+
+    void legendEntriesAreWhole()
+    {
+        QFETCH(int, width);
+        QFETCH(qreal, fontScale);
+        const QFont before = QApplication::font();
+        const auto restore = qScopeGuard([before] { QApplication::setFont(before); });
+        QFont larger = before;
+        if (before.pixelSize() > 0)
+            larger.setPixelSize(qRound(before.pixelSize() * fontScale));
+        else
+            larger.setPointSizeF(before.pointSizeF() * fontScale);
+        QApplication::setFont(larger);
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        form->resize(width, 700);
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCoreApplication::processEvents();
+        QChart* chart = chartOf(*form);
+        QVERIFY(chart);
+        QStringList shown;
+        std::function<void(QGraphicsItem*)> collect = [&](QGraphicsItem* item) {
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item))
+                shown << text->toPlainText();
+            for (QGraphicsItem* child : item->childItems())
+                collect(child);
+        };
+        collect(chart->legend());
+        for (const char* name : {"Balance, without", "Balance, with", "Interest, without", "Interest, with"})
+            QVERIFY2(shown.contains(QString::fromLatin1(name)), qPrintable(shown.join(QStringLiteral(" | "))));
+    }
+
+    // What a spreadsheet reads back (openpyxl, under de_DE): the inputs on
+    // top, the header, every amount a number in a currency format, months as
+    // dates, and totals equal to the window's.
+    void spreadsheetReadsBackAsNumbers_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<bool>("lender");
+        QTest::addColumn<bool>("yearly");
+        QTest::newRow("US, exact, monthly") << false << false << false;
+        QTest::newRow("US, lender's, yearly") << false << true << true;
+        QTest::newRow("German, exact, yearly") << true << false << true;
+        QTest::newRow("German, lender's, monthly") << true << true << false;
+    }
+
+    void spreadsheetReadsBackAsNumbers()
+    {
+        QFETCH(bool, german);
+        QFETCH(bool, lender);
+        QFETCH(bool, yearly);
+        
+        const qm::RegionalSettings settings = german ? germany() : us();
+        auto form = std::make_unique<qm::TScheduleForm>(
+            sc::BuildSchedule(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields, settings), settings), settings);
+        form->show();
+        if (lender)
+            clickRadio(form->LenderButton);
+        if (yearly)
+            clickRadio(form->YearlyButton);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("schedule.xlsx"));
+        QCOMPARE(form->exportTo(path, qm::ExportFormat::Spreadsheet), QString());
+        QCOMPARE(form->Status->text(), QStringLiteral("Saved to ") + QDir::toNativeSeparators(path));
+
+        QProcess reader;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+        reader.setProcessEnvironment(env);
+        reader.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QM_XLSX_READER), path});
+        QVERIFY(reader.waitForFinished(60000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        const QJsonArray rows = QJsonDocument::fromJson(reader.readAllStandardOutput()).object()[QStringLiteral("rows")].toArray();
+
+        auto cell = [&](int r, int c) { return rows[r].toArray()[c].toArray(); };
+        QCOMPARE(cell(0, 0)[1].toString(), QStringLiteral("Payment schedule"));
+        QVERIFY(cell(1, 0)[1].toString().contains(german ? QStringLiteral("100.000,00 €") : QStringLiteral("$100,000.00")));
+        int header = -1;
+        for (int r = 0; r < rows.size() && header < 0; ++r)
+            if (cell(r, 2)[1].toString() == QStringLiteral("Payment"))
+                header = r;
+        QVERIFY(header > 1);
+        QStringList headerTexts;
+        for (int c = 0; c < 7; ++c)
+            headerTexts << cell(header, c)[1].toString();
+        QCOMPARE(headerTexts, form->model()->headerTexts());
+
+        const int count = form->model()->rowCount();
+        QCOMPARE(rows.size(), header + 1 + count + 2);  // the rows, the totals, paid in all
+        const QString symbol = german ? QStringLiteral("€") : QStringLiteral("$");
+        double interestSum = 0;
+        for (int r = 0; r < count; ++r) {
+            const int at = header + 1 + r;
+            QCOMPARE(cell(at, 0)[0].toString(), QStringLiteral("number"));
+            QCOMPARE(cell(at, 0)[1].toInt(), form->model()->count(r, 0));
+            if (yearly) {
+                QCOMPARE(cell(at, 1)[0].toString(), QStringLiteral("number"));
+            } else {
+                QCOMPARE(cell(at, 1)[0].toString(), QStringLiteral("date"));
+                const qm::Count month = form->model()->count(r, 1);
+                QCOMPARE(cell(at, 1)[1].toString(), QStringLiteral("%1-%2-01")
+                                                        .arg(sc::YearOf(month), 4, 10, QLatin1Char('0'))
+                                                        .arg(sc::MonthOf(month), 2, 10, QLatin1Char('0')));
+            }
+            for (int c = 2; c < 7; ++c) {
+                const QJsonArray amount = cell(at, c);
+                QVERIFY2(amount[0].toString() == QStringLiteral("number"), qPrintable(QStringLiteral("row %1").arg(r)));
+                QVERIFY2(amount[2].toString().contains(symbol), qPrintable(amount[2].toString()));
+                // The amount shown in the window, to the cent.
+                QCOMPARE(QString::fromStdString(qm::CurrencyText(amount[1].toDouble(), settings)),
+                         form->model()->cellText(r, c));
+            }
+            interestSum += cell(at, 3)[1].toDouble();
+        }
+        // The totals row and everything paid, as the window shows them.
+        const sc::ScheduleRun& run = form->currentRun();
+        const sc::Totals t = sc::TotalsOf(run);
+        const int totals = header + 1 + count;
+        QCOMPARE(cell(totals, 0)[1].toString(), QStringLiteral("Totals"));
+        const QString interest = QString::fromStdString(qm::CurrencyText(cell(totals, 3)[1].toDouble(), settings));
+        QVERIFY2(form->Totals->text().startsWith(QStringLiteral("Interest: ") + interest + QStringLiteral(" ")),
+                 qPrintable(interest + QStringLiteral(" / ") + form->Totals->text()));
+        QCOMPARE(cell(totals + 1, 0)[1].toString(), QStringLiteral("Paid in all"));
+        const QString paid = QString::fromStdString(qm::CurrencyText(cell(totals + 1, 2)[1].toDouble(), settings));
+        QVERIFY2(form->Totals->text().contains(QStringLiteral("Paid in all: ") + paid + QStringLiteral(" ")),
+                 qPrintable(paid + QStringLiteral(" / ") + form->Totals->text()));
+        // The spreadsheet's own sum of the column agrees with the totals: exact values are kept.
+        QCOMPARE(QString::fromStdString(qm::CurrencyText(interestSum, settings)), interest);
+        QCOMPARE(interest, QString::fromStdString(qm::CurrencyText(run.dollars(t.interest), settings)));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("schedule.xlsx")});
+    }
+
+    // CSV of the yearly view: the yearly rows, in the same plain form as the monthly CSV.
+    void csvOfTheYearlyView()
+    {
+        QTemporaryDir dir;
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        clickRadio(form->YearlyButton);
+        const QString path = dir.filePath(QStringLiteral("years.csv"));
+        QCOMPARE(form->exportCsv(path), QString());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.front(), QByteArray("year,payments,payment,interest,principal,prepayment,balance\r"));
+        QCOMPARE(lines.size() - 2, form->model()->rowCount());
+        // 1995: June to December, seven payments; the last year ends at 0.
+        QVERIFY(lines[1].startsWith("1995,7,"));
+        QVERIFY(lines[lines.size() - 2].endsWith(",0.00\r"));
+    }
+
+    // The failure goes to the status line too; the name offered carries the
+    // loan's figures and what is shown.
+    void statusLineAndSuggestedName()
+    {
+        QTemporaryDir dir;
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        const QString failure = form->exportTo(dir.filePath(QStringLiteral("missing/x.xlsx")), qm::ExportFormat::Spreadsheet);
+        QVERIFY(!failure.isEmpty());
+        QVERIFY2(form->Status->text().startsWith(QStringLiteral("The schedule could not be saved to ")),
+                 qPrintable(form->Status->text()));
+        QCOMPARE(form->suggestedFileName(qm::ExportFormat::Spreadsheet),
+                 QStringLiteral("schedule-100000-at-8.5-360m-prepay-50.00.xlsx"));
+        clickRadio(form->WithoutButton);
+        clickRadio(form->LenderButton);
+        clickRadio(form->YearlyButton);
+        QCOMPARE(form->suggestedFileName(qm::ExportFormat::Csv),
+                 QStringLiteral("schedule-100000-at-8.5-360m-without-cents-yearly.csv"));
+    }
+
+    void suffixFollowsTheFormat_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("csvFilter");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("spreadsheet filter") << "/home/a/loan" << false << "/home/a/loan.xlsx";
+        QTest::newRow("csv filter") << "/home/a/loan" << true << "/home/a/loan.csv";
+        QTest::newRow("csv typed, spreadsheet filter") << "/home/a/loan.csv" << false << "/home/a/loan.csv";
+        QTest::newRow("xlsx typed, csv filter") << "/home/a/loan.XLSX" << true << "/home/a/loan.XLSX";
+        QTest::newRow("another suffix") << "/home/a/loan.txt" << false << "/home/a/loan.txt.xlsx";
+    }
+
+    void suffixFollowsTheFormat()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(bool, csvFilter);
+        QFETCH(QString, written);
+        const qm::ExportFormat byFilter = qm::exportFormatOfFilter(qm::exportFilters().value(csvFilter ? 1 : 0));
+        QCOMPARE(byFilter, csvFilter ? qm::ExportFormat::Csv : qm::ExportFormat::Spreadsheet);
+        const qm::ExportFormat format = qm::exportFormatOfPath(chosen, byFilter);
+        QCOMPARE(qm::exportFilePath(chosen, format), written);
+    }
+
+    // The yearly printout shows every header whole (it may wrap between
+    // words), with US and with German figures.
+    void printedYearlyHeaderIsWhole_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::newRow("US") << false;
+        QTest::newRow("German") << true;
+    }
+
+    void printedYearlyHeaderIsWhole()
+    {
+        QFETCH(bool, german);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils are not installed");
+        const qm::RegionalSettings settings = german ? germany() : us();
+        auto form = std::make_unique<qm::TScheduleForm>(
+            sc::BuildSchedule(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields, settings), settings), settings);
+        form->show();
+        clickRadio(form->WithoutButton);
+        clickRadio(form->YearlyButton);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("yearly.pdf"));
+        const int pages = printToPdf(*form, pdf);
+        QCOMPARE(pages, 2);
+        const QString table = pdfPages(pdf, pages)[1];
+        // Each header's words, whole and apart from their neighbours.
+        for (const QString& header : form->model()->headerTexts())
+            for (const QString& word : header.split(QLatin1Char(' ')))
+                QVERIFY2(table.contains(QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(word),
+                                                           QRegularExpression::MultilineOption)),
+                         qPrintable(word + QStringLiteral("\n") + table));
+        // Every year's row with its balance whole.
+        for (int r = 0; r < form->model()->rowCount(); ++r)
+            QVERIFY2(table.contains(form->model()->cellText(r, 6)), qPrintable(form->model()->cellText(r, 6)));
+    }
+
+    // Under a dark palette the window and its chart are dark, and every text
+    // stands out at 4.5:1 or more from what is behind it.
+    void followsADarkPalette()
+    {
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([before] { QApplication::setPalette(before); });
+        QApplication::setPalette(darkPalette());
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const QColor window = form->palette().color(QPalette::Window);
+        QVERIFY(window.lightness() < 80);
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            if (!w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)))
+                continue;
+            const QColor ink = w->palette().color(w->foregroundRole());
+            const QColor back = qobject_cast<QPushButton*>(w) ? w->palette().color(QPalette::Button) : window;
+            QVERIFY2(contrast(ink, back) >= 4.5, qPrintable(w->objectName()));
+        }
+        const QPalette table = form->Table->palette();
+        QVERIFY(contrast(table.color(QPalette::Text), table.color(QPalette::Base)) >= 4.5);
+        QVERIFY(contrast(table.color(QPalette::Text), table.color(QPalette::AlternateBase)) >= 4.5);
+        QChart* chart = chartOf(*form);
+        QVERIFY(chart);
+        const QColor chartBack = chart->backgroundBrush().color();
+        QCOMPARE(chartBack, form->palette().color(QPalette::Base));
+        QVERIFY(contrast(chart->titleBrush().color(), chartBack) >= 4.5);
+        for (QAbstractAxis* axis : chart->axes())
+            QVERIFY(contrast(axis->labelsBrush().color(), chartBack) >= 4.5);
+        QVERIFY(contrast(chart->legend()->labelColor(), chartBack) >= 4.5);
+    }
+
+    // The Help button says in plain words what the figures mean.
+    void helpExplainsTheResults()
+    {
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        const std::vector<SeenBox> boxes = boxesDuring([&] { form->HelpButton->click(); });
+        QCOMPARE(boxes.size(), 1u);
+        QCOMPARE(boxes[0].title, QStringLiteral("Information"));
+        for (const char* words : {"Interest:", "Principal:", "Balance:", "(PI)", "Lender's figures", "Yearly"})
+            QVERIFY2(boxes[0].text.contains(QString::fromLatin1(words)), words);
+    }
+
+    // The chart's data, built without a window: lines from the loan down,
+    // and a readout with the first month's figures worked by hand (100,000
+    // at 8.5%: interest 708.33, principal 60.58; with 50 prepaid).
+    void chartDataWithoutAWindow()
+    {
+        const sc::Schedule s = sc::BuildSchedule(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields), us());
+        const qm::chart::Picture picture = qm::SchedulePicture(s, sc::Model::Exact, Qt::black, Qt::white, Qt::gray);
+        QCOMPARE(picture.lines.size(), 4u);
+        QCOMPARE(picture.background, QColor(Qt::black));
+        QCOMPARE(picture.text, QColor(Qt::white));
+        QCOMPARE(picture.lines[1].points.first(), QPointF(1995 + 5.0 / 12, 100.0));
+        const qm::Count june1995 = 1995 * 12 + 6;
+        QCOMPARE(qm::ChartMonth(qm::ChartYears(june1995)), june1995);
+        QCOMPARE(qm::ChartMonth(1995 + 5.4 / 12), june1995);
+        for (const sc::Model model : {sc::Model::Exact, sc::Model::Lender})
+            QCOMPARE(qm::ChartReadout(s, model, june1995, us()),
+                     QStringLiteral("June 1995, payment 1. With prepayment: balance $99,889.42, interest so far "
+                                    "$708.33. Without: balance $99,939.42, interest so far $708.33."));
+        QCOMPARE(qm::ChartReadout(s, sc::Model::Exact, june1995 - 1, us()), QString());
+        QVERIFY(qm::ChartReadout(s, sc::Model::Exact, s.exactWithout.endIndex, us())
+                    .contains(QStringLiteral("With prepayment: paid off in ")));
+        QVERIFY(qm::ChartReadout(s, sc::Model::Exact, s.exactWithout.endIndex + 1, us())
+                    .contains(QStringLiteral("Without: paid off in May 2025")));
     }
 };
 

@@ -1,0 +1,87 @@
+// The table of the Schedule window: the rows of one run, monthly or by
+// calendar year, as text for the view, copying and printing, and as values
+// for the spreadsheet.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <vector>
+
+#include "core/regional.h"
+#include "screens/schedule/columns.h"
+#include "screens/schedule/schedule.h"
+
+namespace qm {
+
+class ScheduleTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit ScheduleTableModel(RegionalSettings settings, QObject* parent = nullptr);
+
+    void show(const schedule::ScheduleRun* run, bool yearly);
+    bool yearly() const { return yearly_; }
+    const schedule::ScheduleRun* run() const { return run_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // A cell and a row's cells as shown, for copying and printing.
+    QString cellText(int row, int column) const;
+    QStringList rowTexts(int row) const;
+    QStringList headerTexts() const;
+    static QStringList headerTexts(bool yearly);
+    // An amount column's value in dollars (schedule::IsAmount(column)), at
+    // the run's own precision.
+    Real amount(int row, int column) const;
+    // The first two columns: payment number and month index, or year and
+    // the count of its payments.
+    Count count(int row, int column) const;
+    // Where a column's texts sit: the month's name to the left, figures to the right.
+    Qt::Alignment alignment(int column) const;
+
+    // Widest text of each column in either view, for `run`, so that the
+    // table keeps its width between monthly and yearly. In units of `advance`.
+    template <class Advance>
+    static std::vector<int> columnWidths(const schedule::ScheduleRun& run, const RegionalSettings& settings,
+                                         Advance advance);
+
+private:
+    QString amountText(Real value) const;
+
+    RegionalSettings settings_;
+    const schedule::ScheduleRun* run_ = nullptr;
+    std::vector<schedule::YearRow> years_;
+    bool yearly_ = false;
+};
+
+template <class Advance>
+std::vector<int> ScheduleTableModel::columnWidths(const schedule::ScheduleRun& run, const RegionalSettings& settings,
+                                                  Advance advance)
+{
+    std::vector<int> widths(schedule::kColumnCount, 0);
+    for (const bool yearly : {false, true}) {
+        ScheduleTableModel model(settings);
+        model.show(&run, yearly);
+        const QStringList header = model.headerTexts();
+        // The widest amounts: the largest balance comes first, the largest
+        // payment last, sums of a year in between.
+        const int rows = model.rowCount();
+        const int samples[] = {0, 1, rows / 2, rows - 2, rows - 1};
+        for (int c = 0; c < schedule::kColumnCount; ++c) {
+            int& w = widths[static_cast<std::size_t>(c)];
+            w = std::max(w, advance(header.value(c), true));
+            for (const int r : samples)
+                if (r >= 0 && r < rows)
+                    w = std::max(w, advance(model.cellText(r, c), false));
+        }
+    }
+    // Any month's name fits, not only the sampled ones.
+    int& month = widths[static_cast<std::size_t>(schedule::Column::Month)];
+    month = std::max(month, advance(QStringLiteral("September 2000"), false));
+    return widths;
+}
+
+}  // namespace qm
