@@ -504,7 +504,13 @@ int TScheduleForm::printTo(QPrinter& printer)
                            TotalsNote->text()};
     if (chartModule_.renderView)
         printout.chart = [this](QPainter& painter, const QRectF& target) {
+            // On paper: dark on white whatever the screen's theme, and no mark.
+            const chart::Picture paper =
+                SchedulePicture(schedule_, currentModel(), Qt::white, Qt::black, QColor(0xC0, 0xC0, 0xC0));
+            chartModule_.drawView(Chart, &paper);
             chartModule_.renderView(Chart, &painter, &target);
+            buildChart();
+            readOutCurrentRow();
         };
     printout.table = model_;
     return PrintSchedule(printer, printout);

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QGraphicsTextItem>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -1075,6 +1076,37 @@ private slots:
         for (QAbstractAxis* axis : chart->axes())
             QVERIFY(contrast(axis->labelsBrush().color(), chartBack) >= 4.5);
         QVERIFY(contrast(chart->legend()->labelColor(), chartBack) >= 4.5);
+    }
+
+    // Printed under a dark palette, the page is still dark on white: the
+    // chart is drawn in paper colours for the printout, then back in the
+    // window's.
+    void printsDarkOnWhiteUnderADarkPalette()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("poppler-utils are not installed");
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([before] { QApplication::setPalette(before); });
+        QApplication::setPalette(darkPalette());
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("dark.pdf"));
+        QVERIFY(printToPdf(*form, pdf) > 1);
+        QProcess tool;
+        tool.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-f"),
+                                                QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                                QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("page"))});
+        QVERIFY(tool.waitForFinished(30000));
+        const QImage page(dir.filePath(QStringLiteral("page-1.png")));
+        QVERIFY(!page.isNull());
+        int dark = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                dark += qGray(page.pixel(x, y)) < 100;
+        QVERIFY2(dark < page.width() * page.height() / 20, qPrintable(QString::number(dark)));
+        // The window's chart is dark again.
+        QCOMPARE(chartOf(*form)->backgroundBrush().color(), form->palette().color(QPalette::Base));
     }
 
     // The Help button says in plain words what the figures mean.
