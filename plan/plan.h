@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "loan/amortization.h"
 #include "loan/real.h"
 
 namespace qm::plan {
@@ -125,6 +126,7 @@ struct PlanRun {
     Real totalPaid = 0;        // payments, extras and premiums
     Count months = 0;
     Count endIndex = 0;        // month index of the last payment
+    RunOutcome outcome = RunOutcome::PaidOff;  // NeverPaidOff: the run never ends, and has no rows
 
     bool inCents() const { return model == Model::Lender; }
     Real dollars(Real amount) const { return inCents() ? amount * kOneHundredth : amount; }
@@ -158,6 +160,17 @@ struct PlanResult {
 std::optional<PlanError> CheckPlan(const Plan& plan);
 
 // Checks the plan, then runs it with and without its extras in one model.
+// A run that never ends makes the result an error, with no rows.
 PlanResult ComputePlan(const Plan& plan, Model model);
+
+// The same two runs, each as it comes: a run that never ends says so in its
+// outcome and has no rows, and the other run is kept (the screens' schedule
+// shows each run on its own). `error` holds only a plan that fails its checks
+// or whose payments cannot be formed.
+PlanResult ComputeRuns(const Plan& plan, Model model);
+
+// Month indexes (year x 12 + month) and payment numbers.
+inline Count PlanYearOf(Count monthIndex) { return (monthIndex - 1) / 12; }
+inline Count PlanMonthOf(Count monthIndex) { return (monthIndex - 1) % 12 + 1; }
 
 }  // namespace qm::plan
