@@ -8,6 +8,29 @@
 // Every view (the plan window's table, totals and chart, the CSV, the
 // printout, quillmere-calc plan) reads a PlanResult. The engine knows no
 // screen: a screen hands its loan and prepayment down as a Plan.
+//
+// How it is computed (plan.cpp, prepared.cpp, plan_months.h):
+//  - Prepare checks the plan once and reads every decimal exactly: the exact
+//    model takes each value correctly rounded to extended (never through a
+//    double), forms the monthly rate as the screens do (rate x one hundredth,
+//    then x one twelfth) and every payment with LevelPayment; the lender's
+//    takes whole cents half up and the rate as written. Explicit rate changes
+//    and the adjustable rate's dates become one list of new rates by payment;
+//    the adjustable rate's sums, rounding (ties up) and caps are exact
+//    decimal, in fixed point.
+//  - Each run is the screens' month loop (loan/amortization.h) with a plan
+//    month policy: the rule of the last month, the extras after the regular
+//    payment and their cap at what is left are the loop's, so a plan of one
+//    monthly extra is the screens' run bit for bit. The policy recomputes the
+//    payment before a payment that carries a new rate or follows a recast
+//    (over the term's months left), gives each month's extras, and in the
+//    lender's model forms the interest in exact decimal on whole cents.
+//  - The run without extras keeps the rate changes; it is run first, since
+//    the insurance's automatic end follows it. Premiums do not change the
+//    balance, so they are added to the rows after the runs.
+//  - A run is not cut at the term. One that can no longer pay principal once
+//    nothing in the plan changes any more, or that reaches kMaxRunMonths or
+//    overflows, never ends: the plan is refused with that message.
 #pragma once
 
 #include <optional>
