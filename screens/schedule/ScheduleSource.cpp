@@ -23,10 +23,12 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
 #include <set>
 
+#include "core/convert.h"
 #include "core/format.h"
 #include "frame/frame.h"
 #include "frame/geometry.h"
@@ -111,6 +113,13 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
     switches->addWidget(group(QStringLiteral("View"), MonthlyButton, YearlyButton));
 
     ModelNote = label("ModelNote");
+    PlanMessage = label("PlanMessage");
+    if (schedule_.plan) {
+        Plan = new PlanPanel(*schedule_.plan, settings_, this);
+        connect(Plan, &PlanPanel::planChanged, this, &TScheduleForm::recompute);
+        connect(Plan, &PlanPanel::planRefused, this,
+                [this](const QString& why) { setDescribedText(PlanMessage, QStringLiteral("Plan"), why); });
+    }
 
     model_ = new ScheduleTableModel(settings_, this);
     Table = new QTableView(this);
@@ -195,6 +204,9 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Inputs);
     layout->addLayout(switches);
+    if (Plan)
+        layout->addWidget(Plan);
+    layout->addWidget(PlanMessage);
     layout->addWidget(ModelNote);
     layout->addWidget(split, 1);
     layout->addWidget(Totals);
@@ -210,19 +222,50 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
     connect(Table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { readOutCurrentRow(); });
 
-    // Reading order: the switches left to right, the table, the buttons.
-    QWidget* const order[] = {WithButton, WithoutButton, ExactButton,  LenderButton, MonthlyButton, YearlyButton,
-                              Table,      ExportButton,  PrintButton,  HelpButton,   CloseButton};
-    for (std::size_t k = 1; k < std::size(order); ++k)
+    // Reading order: the switches left to right, the plan, the table, the buttons.
+    std::vector<QWidget*> order = {WithButton, WithoutButton, ExactButton, LenderButton, MonthlyButton, YearlyButton};
+    if (Plan)
+        for (QWidget* w : std::initializer_list<QWidget*>{Plan->LoanAmount, Plan->LoanRate, Plan->LoanTerm,
+                                                          Plan->FirstMonth, Plan->FirstYear, Plan->Events,
+                                                          Plan->AddButton, Plan->EditButton, Plan->RemoveButton,
+                                                          Plan->Insurance, Plan->PropertyValue, Plan->Premium})
+            order.push_back(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{Table, ExportButton, PrintButton, HelpButton, CloseButton})
+        order.push_back(w);
+    for (std::size_t k = 1; k < order.size(); ++k)
         setTabOrder(order[k - 1], order[k]);
 
     fixTableWidth();
-    resize(1080, 700);
+    resize(1100, 820);
     refresh();
     Table->setFocus();
 }
 
 TScheduleForm::~TScheduleForm() = default;
+
+void TScheduleForm::recompute()
+{
+    if (!Plan)
+        return;
+    const plan::Plan& p = Plan->plan();
+    const plan::PlanResult exact = plan::ComputeRuns(p, plan::Model::Exact);
+    const plan::PlanResult lender = plan::ComputeRuns(p, plan::Model::Lender);
+    if (const std::optional<plan::PlanError>& error = exact.error ? exact.error : lender.error) {
+        setDescribedText(PlanMessage, QStringLiteral("Plan"),
+                         qs(error->message) + QStringLiteral(". The figures below are of the plan before."));
+        return;
+    }
+    setDescribedText(PlanMessage, QStringLiteral("Plan"), {});
+    const char* never = "This run never pays the loan off";
+    schedule_.plan = p;
+    schedule_.exactWith = ScheduleRunOf(exact.with, Model::Exact, Which::WithPrepayment, never);
+    schedule_.exactWithout = ScheduleRunOf(exact.without, Model::Exact, Which::WithoutPrepayment, never);
+    schedule_.lenderWith = ScheduleRunOf(lender.with, Model::Lender, Which::WithPrepayment, never);
+    schedule_.lenderWithout = ScheduleRunOf(lender.without, Model::Lender, Which::WithoutPrepayment, never);
+    setDescribedText(Inputs, QStringLiteral("Loan"), inputsText());
+    fixTableWidth();
+    refresh();
+}
 
 Model TScheduleForm::currentModel() const { return ExactButton->isChecked() ? Model::Exact : Model::Lender; }
 
@@ -334,6 +377,26 @@ bool TScheduleForm::eventFilter(QObject* watched, QEvent* event)
 
 QString TScheduleForm::inputsText() const
 {
+    if (schedule_.plan) {
+        const plan::Plan& p = *schedule_.plan;
+        const std::optional<Real> loan = StringToReal(p.loan.amount.text, RegionalSettings{});
+        const ScheduleRun& without = schedule_.exactWithout;
+        const std::size_t events = p.extras.size() + p.rateChanges.size();
+        QString text = QStringLiteral("%1: loan of %2 at %3 percent over %4 months, first payment %5; ")
+                           .arg(QString::fromLatin1(schedule_.screen->title),
+                                loan ? qs(CurrencyText(*loan, settings_)) : qs(p.loan.amount.text),
+                                TypedDecimal(p.loan.rate, settings_), QString::number(p.loan.term),
+                                qs(schedule::MonthYearText(p.loan.firstPayment)));
+        text += events == 0   ? QStringLiteral("no extra payments or rate changes")
+                : events == 1 ? QStringLiteral("one event")
+                              : QStringLiteral("%1 events").arg(events);
+        if (p.insurance)
+            text += QStringLiteral(", mortgage insurance");
+        if (!without.rows.empty())
+            text += QStringLiteral(". First monthly payment (PI): %1.")
+                        .arg(qs(CurrencyText(without.dollars(without.rows.front().payment), settings_)));
+        return text;
+    }
     const PrepaymentRuns& t = schedule_.terms;
     const int rate = fieldIndex(schedule_.screen->fields, "AnnRte");
     return QStringLiteral(
@@ -457,12 +520,29 @@ QString TScheduleForm::suggestedFileName(ExportFormat format) const
     const PrepaymentRuns& t = schedule_.terms;
     const int rate = fieldIndex(schedule_.screen->fields, "AnnRte");
     // The loan in whole dollars and the rate as typed: runs of other loans do not overwrite each other.
+    Real loan = t.loan;
+    QString rateText = qs(schedule_.texts[static_cast<std::size_t>(rate)]).trimmed();
+    Count term = t.termMonths;
+    if (schedule_.plan) {
+        loan = StringToReal(schedule_.plan->loan.amount.text, RegionalSettings{}).value_or(loan);
+        rateText = TypedDecimal(schedule_.plan->loan.rate, settings_);
+        term = schedule_.plan->loan.term;
+    }
     QString name = QStringLiteral("schedule-%1-at-%2-%3m")
-                       .arg(QString::number(static_cast<long long>(std::llround(static_cast<double>(t.loan)))),
-                            qs(schedule_.texts[static_cast<std::size_t>(rate)]).trimmed(),
-                            QString::number(t.termMonths));
-    if (WithButton->isChecked() && t.prepay > 0)
-        name += QStringLiteral("-prepay-%1").arg(QString::number(static_cast<double>(t.prepay), 'f', 2));
+                       .arg(QString::number(static_cast<long long>(std::llround(static_cast<double>(loan)))),
+                            rateText, QString::number(term));
+    if (WithButton->isChecked()) {
+        const std::vector<PlanEvent> events = schedule_.plan ? EventsOf(*schedule_.plan) : std::vector<PlanEvent>{};
+        const bool oneMonthly = events.size() == 1 && events[0].kind == PlanEvent::Kind::Extra &&
+                                events[0].extra.kind == plan::ExtraKind::Monthly;
+        if (oneMonthly || (!schedule_.plan && t.prepay > 0)) {
+            const Real prepay = oneMonthly ? StringToReal(events[0].extra.amount.text, RegionalSettings{}).value_or(0)
+                                           : t.prepay;
+            name += QStringLiteral("-prepay-%1").arg(QString::number(static_cast<double>(prepay), 'f', 2));
+        } else if (!events.empty()) {
+            name += QStringLiteral("-%1-events").arg(events.size());
+        }
+    }
     if (WithoutButton->isChecked())
         name += QStringLiteral("-without");
     if (LenderButton->isChecked())
@@ -500,8 +580,11 @@ int TScheduleForm::printTo(QPrinter& printer)
     printer.setDocName(QStringLiteral("QM Schedule"));
     SchedulePrintout printout;
     const QString totals = totalsText();
-    printout.paragraphs = {inputsText(), ModelNote->text(), viewText() + QLatin1Char(' ') + totals,
-                           TotalsNote->text()};
+    printout.paragraphs = {inputsText()};
+    if (schedule_.plan)
+        for (const QString& line : EventLines(*schedule_.plan, settings_))
+            printout.paragraphs << line;
+    printout.paragraphs << ModelNote->text() << viewText() + QLatin1Char(' ') + totals << TotalsNote->text();
     if (chartModule_.renderView)
         printout.chart = [this](QPainter& painter, const QRectF& target) {
             // On paper: dark on white whatever the screen's theme, and no mark.

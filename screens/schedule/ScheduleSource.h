@@ -12,6 +12,7 @@
 #include "core/regional.h"
 #include "screens/schedule/ScheduleTable.h"
 #include "screens/schedule/chart_loader.h"
+#include "screens/schedule/plan_editing.h"
 #include "screens/schedule/schedule.h"
 #include "screens/schedule/schedule_export.h"
 
@@ -39,6 +40,12 @@ public:
     ScheduleTableModel* model() const { return model_; }
 
     QLabel* Inputs;
+    // The loan and its events, editable; null when the screen's loan gives
+    // no plan (then the window shows the screen's schedule only).
+    PlanPanel* Plan = nullptr;
+    // Why the plan as edited cannot be computed; the results shown stay
+    // those of the last plan that could.
+    QLabel* PlanMessage;
     QRadioButton* WithButton;
     QRadioButton* WithoutButton;
     QRadioButton* ExactButton;
@@ -83,6 +90,9 @@ public:
     QString selectedRowsText() const;
     // The chart's readout for a month (what Readout shows).
     void readOut(Count monthIndex);
+
+    // Recomputes both models' runs of the plan as edited and shows them.
+    void recompute();
 
     // The plain-words help on what the window shows.
     static QString helpText();

@@ -16,7 +16,9 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTableWidget>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -176,6 +178,45 @@ bool markShown(const qm::TScheduleForm& form)
         if (item->type() == QGraphicsLineItem::Type && item->isVisible())
             return true;
     return false;
+}
+
+// The window shows the engine's runs of `plan` (exact, with and without
+// extras): every row's balance and the interest total.
+void clickRadio(QRadioButton* button);
+
+bool showsPlan(qm::TScheduleForm& form, const qm::plan::Plan& plan, const qm::RegionalSettings& settings = us())
+{
+    const qm::plan::PlanResult exact = qm::plan::ComputePlan(plan, qm::plan::Model::Exact);
+    if (exact.error) {
+        qWarning() << "the plan is refused:" << exact.error->message.c_str();
+        return false;
+    }
+    for (QRadioButton* run : {form.WithoutButton, form.WithButton}) {
+        clickRadio(run);
+        const qm::plan::PlanRun& want = run == form.WithButton ? exact.with : exact.without;
+        if (form.model()->rowCount() != static_cast<int>(want.rows.size())) {
+            qWarning() << "rows" << form.model()->rowCount() << "want" << want.rows.size();
+            return false;
+        }
+        for (std::size_t k = 0; k < want.rows.size(); ++k)
+            if (form.model()->cellText(static_cast<int>(k), 6) !=
+                QString::fromStdString(qm::CurrencyText(want.rows[k].balance, settings))) {
+                qWarning() << "row" << k << form.model()->cellText(static_cast<int>(k), 6);
+                return false;
+            }
+        if (!form.Totals->text().contains(QString::fromStdString(qm::CurrencyText(want.totalInterest, settings))))
+            return false;
+    }
+    return true;
+}
+
+// A row of the plan's list of events.
+QStringList eventRow(const qm::TScheduleForm& form, int row)
+{
+    QStringList out;
+    for (int c = 0; c < form.Plan->Events->columnCount(); ++c)
+        out << (form.Plan->Events->item(row, c) ? form.Plan->Events->item(row, c)->text() : QString());
+    return out;
 }
 
 void clickRadio(QRadioButton* button)
@@ -720,11 +761,16 @@ private slots:
         if (switched)
             for (QRadioButton* b : {form->WithoutButton, form->LenderButton, form->YearlyButton})
                 clickRadio(b);
+        // The plan's fields and buttons come between the switches and the
+        // table; the insurance's fields are off while it is.
+        const QStringList plan{"LoanAmount", "LoanRate",   "LoanTerm",     "FirstMonth", "FirstYear",
+                               "Events",     "AddButton",  "EditButton",   "RemoveButton", "Insurance"};
         const QStringList expected =
-            switched ? QStringList{"Table", "ExportButton", "PrintButton", "HelpButton", "CloseButton",
-                                   "WithoutButton", "LenderButton", "YearlyButton", "Table"}
-                     : QStringList{"Table", "ExportButton", "PrintButton", "HelpButton", "CloseButton",
-                                   "WithButton", "ExactButton", "MonthlyButton", "Table"};
+            (switched ? QStringList{"Table", "ExportButton", "PrintButton", "HelpButton", "CloseButton",
+                                    "WithoutButton", "LenderButton", "YearlyButton"}
+                      : QStringList{"Table", "ExportButton", "PrintButton", "HelpButton", "CloseButton",
+                                    "WithButton", "ExactButton", "MonthlyButton"}) +
+            plan + QStringList{"Table"};
         form->Table->setFocus();
         QCOMPARE(QApplication::focusWidget(), form->Table);
         QStringList forward{QApplication::focusWidget()->objectName()};
@@ -1143,6 +1189,203 @@ private slots:
                     .contains(QStringLiteral("With prepayment: paid off in ")));
         QVERIFY(qm::ChartReadout(s, sc::Model::Exact, s.exactWithout.endIndex + 1, us())
                     .contains(QStringLiteral("Without: paid off in May 2025")));
+    }
+
+    // The plan as edited in the panel is what the window shows: after each
+    // edit (an event added, edited, removed through its dialog, by keyboard
+    // only; a loan field; the insurance), the table and the totals are those
+    // of the engine's run of the same plan.
+    void editsOfThePlanRecompute()
+    {
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(form->Plan);
+        qm::plan::Plan expected = *form->scheduleData().plan;
+        QCOMPARE(form->Plan->plan(), expected);
+        QVERIFY(showsPlan(*form, expected));
+
+        // A one-time extra of 10,000 with payment 61, recast: typed and Tab, Space, Enter.
+        QAction* once = form->Plan->AddButton->menu()->actions().value(2);
+        QVERIFY(once);
+        QString title;
+        duringModal([&] { once->trigger(); }, [&](QWidget* w) {
+            title = w->windowTitle();
+            QWidget* at = QApplication::focusWidget();
+            QTest::keyClick(at, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(at, QStringLiteral("10000"));
+            QTest::keyClick(at, Qt::Key_Tab);
+            at = QApplication::focusWidget();
+            QTest::keyClick(at, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(at, QStringLiteral("61"));
+            QTest::keyClick(at, Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QCOMPARE(title, QStringLiteral("One-time extra"));
+        qm::plan::Extra windfall;
+        windfall.kind = qm::plan::ExtraKind::Once;
+        windfall.amount = {"10000"};
+        windfall.payment = 61;
+        windfall.recast = true;
+        expected.extras.push_back(windfall);
+        QCOMPARE(form->Plan->plan(), expected);
+        QVERIFY(showsPlan(*form, expected));
+        QCOMPARE(eventRow(*form, 1), (QStringList{"One-time extra", "$10,000.00", "Payment 61", "Recast"}));
+
+        // The first event, edited: 75 a month from payment 13 to 120.
+        form->Plan->Events->selectRow(0);
+        duringModal([&] { form->Plan->EditButton->click(); }, [&](QWidget* w) {
+            auto* dialog = qobject_cast<qm::EventDialog*>(w);
+            QVERIFY(dialog);
+            dialog->field("Amount")->setText(QStringLiteral("75"));
+            dialog->field("From")->setText(QStringLiteral("13"));
+            dialog->field("To")->setText(QStringLiteral("120"));
+            dialog->OkButton->click();
+        });
+        expected.extras[0].amount = {"75"};
+        expected.extras[0].from = 13;
+        expected.extras[0].to = 120;
+        QCOMPARE(form->Plan->plan(), expected);
+        QVERIFY(showsPlan(*form, expected));
+        QCOMPARE(eventRow(*form, 0), (QStringList{"Monthly extra", "$75.00", "Payments 13 to 120", ""}));
+
+        // A rate change, then the monthly extra removed.
+        duringModal([&] { form->Plan->AddButton->menu()->actions().value(4)->trigger(); }, [&](QWidget* w) {
+            auto* dialog = qobject_cast<qm::EventDialog*>(w);
+            QVERIFY(dialog);
+            dialog->field("Payment")->setText(QStringLiteral("121"));
+            dialog->field("Rate")->setText(QStringLiteral("6.25"));
+            dialog->OkButton->click();
+        });
+        expected.rateChanges.push_back({121, {"6.25"}});
+        QVERIFY(showsPlan(*form, expected));
+        form->Plan->Events->selectRow(0);
+        form->Plan->RemoveButton->click();
+        expected.extras.erase(expected.extras.begin());
+        QCOMPARE(form->Plan->plan(), expected);
+        QVERIFY(showsPlan(*form, expected));
+
+        // The loan's term, then mortgage insurance.
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->Plan->LoanTerm->setFocus();
+        form->Plan->LoanTerm->selectAll();
+        QTest::keyClicks(form->Plan->LoanTerm, QStringLiteral("240"));
+        QTest::keyClick(form->Plan->LoanTerm, Qt::Key_Tab);
+        expected.loan.term = 240;
+        QCOMPARE(form->Plan->plan(), expected);
+        QVERIFY(showsPlan(*form, expected));
+        form->Plan->PropertyValue->setText(QStringLiteral("110000"));
+        form->Plan->Premium->setText(QStringLiteral("45.5"));
+        form->Plan->Insurance->setChecked(true);
+        expected.insurance = qm::plan::Insurance{{"110000"}, {"45.5"}};
+        QCOMPARE(form->Plan->plan(), expected);
+        QVERIFY(showsPlan(*form, expected));
+        QCOMPARE(form->PlanMessage->text(), QString());
+    }
+
+    // A field that does not read, or an event the plan's checks refuse: a
+    // warning naming it, and the dialog stays open with what was typed.
+    void eventDialogRefuses_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("comma under US") << "Amount" << "12,5" << "Amount must be a number";
+        QTest::newRow("letters") << "From" << "x" << "From payment must be a number";
+        QTest::newRow("past the term") << "From" << "361" << "";  // the plan's own message
+        QTest::newRow("last before first") << "To" << "0" << "";
+    }
+
+    void eventDialogRefuses()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, warning);
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        const qm::plan::Plan before = form->Plan->plan();
+        std::vector<SeenBox> boxes;
+        bool stayedOpen = false;
+        duringModal([&] { form->Plan->AddButton->menu()->actions().value(0)->trigger(); }, [&](QWidget* w) {
+            auto* dialog = qobject_cast<qm::EventDialog*>(w);
+            QVERIFY(dialog);
+            dialog->field(qPrintable(field))->setText(text);
+            boxes = boxesDuring([&] { dialog->OkButton->click(); });
+            stayedOpen = dialog->isVisible();
+            dialog->reject();
+        });
+        QCOMPARE(boxes.size(), 1u);
+        QCOMPARE(boxes[0].title, QStringLiteral("Warning"));
+        if (warning.isEmpty()) {
+            qm::plan::Plan tried = before;
+            qm::plan::Extra e;
+            e.amount = {"100"};
+            if (field == QStringLiteral("From"))
+                e.from = text.toInt();
+            else
+                e.to = text.toInt();
+            tried.extras.push_back(e);
+            const std::optional<qm::plan::PlanError> refused = qm::plan::CheckPlan(tried);
+            QVERIFY(refused);
+            warning = QString::fromStdString(refused->message);
+            QVERIFY2(warning.startsWith(QStringLiteral("Extra payment 2 ")),
+                     qPrintable(warning));
+        }
+        QCOMPARE(boxes[0].text, warning);
+        QVERIFY(stayedOpen);
+        QCOMPARE(form->Plan->plan(), before);
+    }
+
+    // German figures: amounts typed with a decimal comma, shown in the list
+    // in the window's format; every two weeks says what it amounts to.
+    void eventsInGermanFigures()
+    {
+        const qm::RegionalSettings& de = germany();
+        auto form = std::make_unique<qm::TScheduleForm>(
+            sc::BuildSchedule(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields, de), de), de);
+        form->show();
+        QCOMPARE(form->Plan->LoanRate->text(), QStringLiteral("8,5"));
+        QString help;
+        duringModal([&] { form->Plan->AddButton->menu()->actions().value(1)->trigger(); }, [&](QWidget* w) {
+            auto* dialog = qobject_cast<qm::EventDialog*>(w);
+            QVERIFY(dialog);
+            dialog->field("Amount")->setText(QStringLiteral("2500,75"));
+            dialog->field("Month")->setText(QStringLiteral("3"));
+            dialog->field("From")->setText(QStringLiteral("1997"));
+            dialog->OkButton->click();
+        });
+        QCOMPARE(eventRow(*form, 1), (QStringList{"Yearly extra", "2.500,75 \u20AC", "Each March from 1997", ""}));
+        QCOMPARE(form->Plan->plan().extras.back().amount.text, std::string("2500.75"));
+        duringModal([&] { form->Plan->AddButton->menu()->actions().value(3)->trigger(); }, [&](QWidget* w) {
+            auto* dialog = qobject_cast<qm::EventDialog*>(w);
+            QVERIFY(dialog);
+            if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("Help")))
+                help = label->text();
+            dialog->OkButton->click();
+        });
+        QVERIFY2(help.contains(QStringLiteral("about one extra payment a year")), qPrintable(help));
+        QCOMPARE(form->Plan->plan().extras.back().kind, qm::plan::ExtraKind::TwoWeeks);
+        QVERIFY(showsPlan(*form, form->Plan->plan(), de));
+    }
+
+    // A plan the engine refuses (a loan field): the message names it, the
+    // figures of the plan before stay.
+    void refusedPlanKeepsTheFiguresBefore()
+    {
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        const int rows = form->model()->rowCount();
+        form->Plan->LoanTerm->setText(QStringLiteral("601"));
+        form->Plan->LoanTerm->setModified(true);
+        emit form->Plan->LoanTerm->editingFinished();
+        QVERIFY2(form->PlanMessage->text().startsWith(QStringLiteral("Loan: the term must be 1 to 600 months")),
+                 qPrintable(form->PlanMessage->text()));
+        QVERIFY(form->PlanMessage->accessibleName().contains(QStringLiteral("the term must be")));
+        QCOMPARE(form->model()->rowCount(), rows);
+        form->Plan->LoanAmount->setText(QStringLiteral("12,5"));
+        form->Plan->LoanAmount->setModified(true);
+        emit form->Plan->LoanAmount->editingFinished();
+        QCOMPARE(form->PlanMessage->text(), QStringLiteral("Loan amount must be a number"));
     }
 };
 
