@@ -176,6 +176,9 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
     Totals = label("Totals");
     Totals->setTextInteractionFlags(Qt::TextSelectableByMouse);
     TotalsNote = label("TotalsNote");
+    Comparison = label("Comparison");
+    // As tall as its longest text, so that the chart above never moves.
+    Comparison->setFixedHeight(Comparison->fontMetrics().lineSpacing() * 3 + 4);
     TotalsNote->setFixedHeight(TotalsNote->fontMetrics().lineSpacing() * 2 + 4);
     Status = label("Status");
 
@@ -210,6 +213,7 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
     layout->addWidget(ModelNote);
     layout->addWidget(split, 1);
     layout->addWidget(Totals);
+    layout->addWidget(Comparison);
     layout->addWidget(TotalsNote);
     layout->addWidget(Status);
     layout->addLayout(buttons);
@@ -262,9 +266,64 @@ void TScheduleForm::recompute()
     schedule_.exactWithout = ScheduleRunOf(exact.without, Model::Exact, Which::WithoutPrepayment, never);
     schedule_.lenderWith = ScheduleRunOf(lender.with, Model::Lender, Which::WithPrepayment, never);
     schedule_.lenderWithout = ScheduleRunOf(lender.without, Model::Lender, Which::WithoutPrepayment, never);
+    const bool rate = !p.rateChanges.empty() || p.adjustable;
+    const bool insurance = p.insurance.has_value();
+    for (const Model m : {Model::Exact, Model::Lender})
+        for (const Which w : {Which::WithPrepayment, Which::WithoutPrepayment}) {
+            const plan::PlanResult& result = m == Model::Exact ? exact : lender;
+            const plan::PlanRun& run = w == Which::WithPrepayment ? result.with : result.without;
+            RunExtras& extras = extras_[m == Model::Exact ? 0 : 1][w == Which::WithPrepayment ? 0 : 1];
+            extras = RunExtras{};
+            extras.showRate = rate;
+            extras.showInsurance = insurance;
+            for (const plan::PlanRow& r : run.rows) {
+                extras.rate.push_back(run.rateSteps.at(static_cast<std::size_t>(r.rateStep)).rate);
+                extras.insurance.push_back(r.insurance);
+            }
+        }
+    insuranceDates_ = exact.insurance;
     setDescribedText(Inputs, QStringLiteral("Loan"), inputsText());
-    fixTableWidth();
     refresh();
+    fixTableWidth();
+}
+
+const RunExtras* TScheduleForm::extrasOf(Model model, Which which) const
+{
+    const RunExtras& extras = extras_[model == Model::Exact ? 0 : 1][which == Which::WithPrepayment ? 0 : 1];
+    return extras.showRate || extras.showInsurance ? &extras : nullptr;
+}
+
+QString TScheduleForm::comparisonText() const
+{
+    if (!Plan)
+        return {};
+    const Model model = currentModel();
+    const ScheduleRun& with = schedule_.run(model, Which::WithPrepayment);
+    const ScheduleRun& without = schedule_.run(model, Which::WithoutPrepayment);
+    if (with.message || without.message)
+        return {};
+    auto money = [&](const ScheduleRun& run, Real v) { return qs(CurrencyText(run.dollars(v), settings_)); };
+    const Count months = without.months - with.months;
+    QString text = QStringLiteral("With the extras: interest %1 over %2 payments. Without: %3 over %4. Saved: %5")
+                       .arg(money(with, with.totalInterest), QString::number(with.months),
+                            money(without, without.totalInterest), QString::number(without.months),
+                            money(with, without.totalInterest - with.totalInterest));
+    text += months == 1 ? QStringLiteral(" and one month.")
+                        : QStringLiteral(" and %1 months.").arg(months);
+    if (insuranceDates_ && schedule_.plan) {
+        const Count first = schedule_.plan->loan.firstPayment;
+        auto when = [&](Count payment) {
+            return payment == 0 ? QStringLiteral("never")
+                                : QStringLiteral("after payment %1 (%2)")
+                                      .arg(payment)
+                                      .arg(qs(schedule::MonthYearText(first + payment - 1)));
+        };
+        text += QStringLiteral(" Mortgage insurance ends by itself %1; you may ask to cancel it %2 with the "
+                               "extras, %3 without.")
+                    .arg(when(insuranceDates_->ends), when(insuranceDates_->request),
+                         when(insuranceDates_->requestWithout));
+    }
+    return text;
 }
 
 Model TScheduleForm::currentModel() const { return ExactButton->isChecked() ? Model::Exact : Model::Lender; }
@@ -281,20 +340,21 @@ void TScheduleForm::fixTableWidth()
     const QFontMetrics cells(Table->font());
     const QFontMetrics header(Table->horizontalHeader()->font());
     const int pad = cells.horizontalAdvance(QStringLiteral("00"));
-    std::vector<int> widths(schedule::kColumnCount, 0);
+    std::vector<int> widths;
     for (const Model m : {Model::Exact, Model::Lender})
         for (const Which w : {Which::WithPrepayment, Which::WithoutPrepayment}) {
             const std::vector<int> run = ScheduleTableModel::columnWidths(
-                schedule_.run(m, w), settings_, [&](const QString& text, bool isHeader) {
+                schedule_.run(m, w), extrasOf(m, w), settings_, [&](const QString& text, bool isHeader) {
                     return (isHeader ? header : cells).horizontalAdvance(text) + pad;
                 });
-            for (std::size_t c = 0; c < widths.size(); ++c)
+            widths.resize(std::max(widths.size(), run.size()), 0);
+            for (std::size_t c = 0; c < run.size(); ++c)
                 widths[c] = std::max(widths[c], run[c]);
         }
     int width = 2 * Table->frameWidth() + Table->verticalScrollBar()->sizeHint().width();
-    for (int c = 0; c < schedule::kColumnCount; ++c) {
-        Table->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
-        width += widths[static_cast<std::size_t>(c)];
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        Table->setColumnWidth(static_cast<int>(c), widths[c]);
+        width += widths[c];
     }
     Table->setMinimumWidth(width);
     Table->setMaximumWidth(width);
@@ -303,7 +363,7 @@ void TScheduleForm::fixTableWidth()
 void TScheduleForm::refresh()
 {
     const ScheduleRun& run = currentRun();
-    model_->show(&run, YearlyButton->isChecked());
+    model_->show(&run, YearlyButton->isChecked(), extrasOf(run.model, run.which));
     if (model_->rowCount() > 0)
         Table->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
 
@@ -325,6 +385,8 @@ void TScheduleForm::refresh()
     }
     setDescribedText(ModelNote, QStringLiteral("About these figures"), note);
     setDescribedText(Totals, QStringLiteral("Totals"), totalsText());
+    setDescribedText(Comparison, QStringLiteral("Compared"), comparisonText());
+    Comparison->setVisible(!Comparison->text().isEmpty());
     // Each exact row is rounded to the cent on its own; the lender's rows are whole cents and add up.
     setDescribedText(
         TotalsNote, QStringLiteral("About the totals"),
@@ -414,9 +476,19 @@ QString TScheduleForm::totalsText() const
     if (run.message)
         return {};
     const schedule::Totals t = schedule::TotalsOf(run);
-    return QStringLiteral("Interest: %1     Paid in all: %2     Months: %3     Last payment: %4")
-        .arg(qs(CurrencyText(run.dollars(t.interest), settings_)), qs(CurrencyText(run.dollars(t.paid), settings_)),
-             QString::number(t.months), qs(schedule::MonthYearText(t.endIndex)));
+    // Premiums are paid beside the loan: in all that is paid, and on their own.
+    Real premiums = 0;
+    const RunExtras* extras = extrasOf(run.model, run.which);
+    if (extras && extras->showInsurance)
+        for (const Real p : extras->insurance)
+            premiums += p;
+    QString text = QStringLiteral("Interest: %1     Paid in all: %2     Months: %3     Last payment: %4")
+                       .arg(qs(CurrencyText(run.dollars(t.interest), settings_)),
+                            qs(CurrencyText(run.dollars(t.paid + premiums), settings_)), QString::number(t.months),
+                            qs(schedule::MonthYearText(t.endIndex)));
+    if (extras && extras->showInsurance)
+        text += QStringLiteral("     Insurance: %1").arg(qs(CurrencyText(run.dollars(premiums), settings_)));
+    return text;
 }
 
 QString TScheduleForm::viewText() const
@@ -496,13 +568,12 @@ QStringList TScheduleForm::exportLines() const
 
 QString TScheduleForm::exportTo(const QString& path, ExportFormat format)
 {
-    const ExportView view{currentRun(), model_->yearly()};
     QByteArray bytes;
     QString failure;
     if (format == ExportFormat::Csv) {
-        bytes = QByteArray::fromStdString(CsvTextOf(view));
+        bytes = QByteArray::fromStdString(CsvTextOf(*model_));
     } else {
-        bytes = XlsxOf(view, exportLines(), settings_, &failure);
+        bytes = XlsxOf(*model_, exportLines(), settings_, &failure);
         if (!failure.isEmpty())
             failure = QStringLiteral("The schedule could not be saved to %1: %2")
                           .arg(QDir::toNativeSeparators(path), failure);

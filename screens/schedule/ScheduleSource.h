@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
 #include "core/regional.h"
 #include "screens/schedule/ScheduleTable.h"
@@ -60,6 +61,9 @@ public:
     QLabel* Readout;
     QLabel* ModelNote;
     QLabel* Totals;
+    // The plan's runs compared: interest and months saved, and mortgage
+    // insurance's dates; empty without a plan.
+    QLabel* Comparison;
     // Whether the rows add up to the totals to the cent.
     QLabel* TotalsNote;
     // Where the last export went, or why it failed.
@@ -104,6 +108,8 @@ protected:
 
 private:
     void refresh();
+    const RunExtras* extrasOf(schedule::Model model, schedule::Which which) const;
+    QString comparisonText() const;
     void buildChart();
     void fixTableWidth();
     void readOutCurrentRow();
@@ -115,6 +121,9 @@ private:
     schedule::Schedule schedule_;
     RegionalSettings settings_;
     ScheduleTableModel* model_ = nullptr;
+    // Rate and insurance of each run, [model][which]; empty until the plan is edited.
+    RunExtras extras_[2][2];
+    std::optional<plan::InsuranceDates> insuranceDates_;
     const ChartModule& chartModule_;
     bool chartBuilt_ = false;  // the chart is first laid out at its shown size
 };

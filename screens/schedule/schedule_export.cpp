@@ -6,17 +6,20 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <array>
+#include <charconv>
+#include <vector>
 // libxlsxwriter: a small C library, packaged in Debian and maintained, that
 // writes real number and date cells with their formats, so a spreadsheet in
 // any language reads amounts as numbers (a CSV with '.' decimals arrives as
 // text in a language that writes ','). It needs nothing of Qt or a desktop.
 #include <xlsxwriter.h>
 
+#include "core/format.h"
+#include "screens/schedule/ScheduleTable.h"
 #include "screens/schedule/columns.h"
 
 namespace qm {
 
-using schedule::ScheduleRun;
 
 namespace {
 
@@ -64,18 +67,35 @@ ExportFormat exportFormatOfPath(const QString& chosen, ExportFormat otherwise)
     return otherwise;
 }
 
-std::string CsvTextOf(const ExportView& view)
+std::string CsvTextOf(const ScheduleTableModel& table)
 {
-    if (!view.yearly)
-        return schedule::CsvText(view.run);
+    const schedule::ScheduleRun* run = table.run();
+    if (!run)
+        return {};
+    if (!table.yearly() && table.standardColumns())
+        return schedule::CsvText(*run);
+    RegionalSettings plain;
+    plain.thousandsSeparator = "";
+    plain.decimalSeparator = ".";
     std::string out;
-    for (std::size_t k = 0; k < schedule::kYearlyCsvColumns.size(); ++k)
-        out += std::string(k ? "," : "") + schedule::kYearlyCsvColumns[k];
+    for (int c = 0; c < table.columnCount(); ++c) {
+        const schedule::ColumnNames& names = schedule::NamesOf(table.column(c));
+        out += std::string(c ? "," : "") + (table.yearly() ? names.yearlyCsv : names.csv);
+    }
     out += "\r\n";
-    for (const schedule::YearRow& y : schedule::YearlyRows(view.run)) {
-        out += std::to_string(y.year) + "," + std::to_string(y.payments);
-        for (const Real v : {y.payment, y.interest, y.principal, y.prepayment, y.balance})
-            out += "," + schedule::PlainAmount(view.run, v);
+    for (int r = 0; r < table.rowCount(); ++r) {
+        for (int c = 0; c < table.columnCount(); ++c) {
+            const schedule::Column column = table.column(c);
+            out += c ? "," : "";
+            if (schedule::IsAmount(column))
+                out += FixedText(table.amount(r, c), 18, 2, plain);
+            else if (column == schedule::Column::Rate)
+                out += table.rate(r).text;
+            else if (column == schedule::Column::Month && !table.yearly())
+                out += schedule::IsoMonth(table.count(r, c));
+            else
+                out += std::to_string(table.count(r, c));
+        }
         out += "\r\n";
     }
     return out;
@@ -104,7 +124,7 @@ std::string SpreadsheetCurrencyFormat(const RegionalSettings& settings)
            expand(kNegative[negative < kNegative.size() ? negative : 1]);
 }
 
-QByteArray XlsxOf(const ExportView& view, const QStringList& above, const RegionalSettings& settings,
+QByteArray XlsxOf(const ScheduleTableModel& table, const QStringList& above, const RegionalSettings& settings,
                   QString* failure)
 {
     // The library writes a file by name; it is read back and saved whole by the caller.
@@ -122,7 +142,7 @@ QByteArray XlsxOf(const ExportView& view, const QStringList& above, const Region
         *failure = QStringLiteral("the spreadsheet could not be started");
         return {};
     }
-    lxw_worksheet* sheet = workbook_add_worksheet(book, view.yearly ? "Schedule by year" : "Schedule");
+    lxw_worksheet* sheet = workbook_add_worksheet(book, table.yearly() ? "Schedule by year" : "Schedule");
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
     lxw_format* title = workbook_add_format(book);
@@ -147,6 +167,8 @@ QByteArray XlsxOf(const ExportView& view, const QStringList& above, const Region
     format_set_align(month, LXW_ALIGN_LEFT);
     lxw_format* whole = workbook_add_format(book);
     format_set_num_format(whole, "0");
+    lxw_format* percent = workbook_add_format(book);
+    format_set_num_format(percent, "0.000##");
 
     lxw_row_t row = 0;
     for (const QString& line : above) {
@@ -154,57 +176,71 @@ QByteArray XlsxOf(const ExportView& view, const QStringList& above, const Region
         ++row;
     }
     ++row;
-    const auto& headers = view.yearly ? schedule::kYearlyHeaders : schedule::kMonthlyHeaders;
-    for (int c = 0; c < schedule::kColumnCount; ++c)
-        worksheet_write_string(sheet, row, static_cast<lxw_col_t>(c), headers[static_cast<std::size_t>(c)], header);
+    const QStringList headers = table.headerTexts();
+    const auto columns = static_cast<lxw_col_t>(table.columnCount());
+    for (lxw_col_t c = 0; c < columns; ++c)
+        worksheet_write_string(sheet, row, c, headers.value(static_cast<int>(c)).toUtf8().constData(), header);
     const lxw_row_t headerRow = row++;
     worksheet_freeze_panes(sheet, headerRow + 1, 0);
 
-    const ScheduleRun& run = view.run;
-    auto amounts = [&](lxw_row_t at, std::initializer_list<Real> values, lxw_format* format) {
-        lxw_col_t c = schedule::kFirstAmountColumn;
-        for (const Real v : values)
-            worksheet_write_number(sheet, at, c++, static_cast<double>(run.dollars(v)), format);
-    };
-    if (view.yearly) {
-        for (const schedule::YearRow& y : schedule::YearlyRows(run)) {
-            worksheet_write_number(sheet, row, 0, y.year, whole);
-            worksheet_write_number(sheet, row, 1, y.payments, whole);
-            amounts(row++, {y.payment, y.interest, y.principal, y.prepayment, y.balance}, money);
-        }
-    } else {
-        for (const schedule::Row& r : run.rows) {
-            worksheet_write_number(sheet, row, 0, r.number, whole);
-            lxw_datetime date{};
-            date.year = schedule::YearOf(r.monthIndex);
-            date.month = schedule::MonthOf(r.monthIndex);
-            date.day = 1;
-            worksheet_write_datetime(sheet, row, 1, &date, month);
-            amounts(row++, {r.payment, r.interest, r.principal, r.prepayment, r.balance}, money);
+    std::vector<Real> sums(columns, 0);
+    for (int r = 0; r < table.rowCount(); ++r, ++row) {
+        for (lxw_col_t c = 0; c < columns; ++c) {
+            const int at = static_cast<int>(c);
+            const schedule::Column column = table.column(at);
+            if (schedule::IsAmount(column)) {
+                const Real v = table.amount(r, at);
+                sums[c] += v;
+                worksheet_write_number(sheet, row, c, static_cast<double>(v), money);
+            } else if (column == schedule::Column::Rate) {
+                // The plan's decimal read as a number: the cell is a number, shown as written.
+                const std::string& text = table.rate(r).text;
+                double value = 0;
+                std::from_chars(text.data(), text.data() + text.size(), value);
+                worksheet_write_number(sheet, row, c, value, percent);
+            } else if (column == schedule::Column::Month && !table.yearly()) {
+                const Count m = table.count(r, at);
+                lxw_datetime date{};
+                date.year = schedule::YearOf(m);
+                date.month = schedule::MonthOf(m);
+                date.day = 1;
+                worksheet_write_datetime(sheet, row, c, &date, month);
+            } else {
+                worksheet_write_number(sheet, row, c, table.count(r, at), whole);
+            }
         }
     }
     // The totals of the run, the interest being the run's own total (what the window shows).
-    Real payment = 0, principal = 0, prepayment = 0;
-    for (const schedule::Row& r : run.rows) {
-        payment += r.payment;
-        principal += r.principal;
-        prepayment += r.prepayment;
-    }
+    const schedule::ScheduleRun& run = *table.run();
     const schedule::Totals totals = schedule::TotalsOf(run);
     worksheet_write_string(sheet, row, 0, "Totals", totalText);
     worksheet_write_string(
         sheet, row, 1, (std::to_string(totals.months) + (totals.months == 1 ? " payment" : " payments")).c_str(),
         totalText);
-    amounts(row, {payment, totals.interest, principal, prepayment}, totalMoney);
-    worksheet_write_blank(sheet, row, static_cast<lxw_col_t>(schedule::Column::Balance), totalText);
+    lxw_col_t payment = 2;
+    for (lxw_col_t c = 2; c < columns; ++c) {
+        const schedule::Column column = table.column(static_cast<int>(c));
+        if (column == schedule::Column::Payment)
+            payment = c;
+        if (!schedule::IsAmount(column) || column == schedule::Column::Balance) {
+            worksheet_write_blank(sheet, row, c, totalText);
+            continue;
+        }
+        const Real total = column == schedule::Column::Interest ? run.dollars(totals.interest) : sums[c];
+        worksheet_write_number(sheet, row, c, static_cast<double>(total), totalMoney);
+    }
     ++row;
+    // Everything paid: payments, extras and premiums.
+    Real paid = run.dollars(totals.paid);
+    for (lxw_col_t c = 0; c < columns; ++c)
+        if (table.column(static_cast<int>(c)) == schedule::Column::Insurance)
+            paid += sums[c];
     worksheet_write_string(sheet, row, 0, "Paid in all", bold);
-    worksheet_write_number(sheet, row, schedule::kFirstAmountColumn, static_cast<double>(run.dollars(totals.paid)),
-                           totalMoney);
+    worksheet_write_number(sheet, row, payment, static_cast<double>(paid), totalMoney);
 
-    worksheet_set_column(sheet, 0, 0, view.yearly ? 8 : 6, nullptr);
-    worksheet_set_column(sheet, 1, 1, view.yearly ? 10 : 16, nullptr);
-    worksheet_set_column(sheet, schedule::kFirstAmountColumn, schedule::kColumnCount - 1, 15, nullptr);
+    worksheet_set_column(sheet, 0, 0, table.yearly() ? 8 : 6, nullptr);
+    worksheet_set_column(sheet, 1, 1, table.yearly() ? 10 : 16, nullptr);
+    worksheet_set_column(sheet, 2, columns - 1, 15, nullptr);
     worksheet_set_landscape(sheet);
     worksheet_repeat_rows(sheet, headerRow, headerRow);
 

@@ -13,6 +13,8 @@
 
 namespace qm {
 
+class ScheduleTableModel;
+
 enum class ExportFormat { Csv, Spreadsheet };
 
 // The save dialog's filters, in the order offered, and the format of each.
@@ -26,22 +28,19 @@ QString csvFilePath(const QString& chosen);
 // The format a chosen name asks for by its suffix, or `otherwise`.
 ExportFormat exportFormatOfPath(const QString& chosen, ExportFormat otherwise);
 
-// What is shown: a run, monthly or by calendar year.
-struct ExportView {
-    const schedule::ScheduleRun& run;
-    bool yearly = false;
-};
+// The CSV of what the table shows: the monthly rows of the seven columns
+// exactly as the command line writes them (schedule::CsvText); with a rate
+// or insurance column, or by year, the same plain form ('.' decimals, two
+// places, ISO months) with the columns shown.
+std::string CsvTextOf(const ScheduleTableModel& table);
 
-// The CSV of the view: the monthly rows exactly as the command line writes
-// them (schedule::CsvText), or the yearly rows with the same amounts' form.
-std::string CsvTextOf(const ExportView& view);
-
-// A spreadsheet file of the view: the lines in `above` (what the loan is,
-// which run) on top, a header row, one row per payment or year with amounts
-// as numbers in a currency format and months as dates, then a totals row.
-// Exact runs keep their values to the double's precision, so sums in the
-// spreadsheet agree with the totals; the lender's are whole cents.
-QByteArray XlsxOf(const ExportView& view, const QStringList& above, const RegionalSettings& settings,
+// A spreadsheet file of what the table shows: the lines in `above` (what
+// the loan is, which run) on top, a header row, one row per payment or year
+// with amounts as numbers in a currency format and months as dates, then a
+// totals row. Exact runs keep their values to the double's precision, so
+// sums in the spreadsheet agree with the totals; the lender's are whole
+// cents.
+QByteArray XlsxOf(const ScheduleTableModel& table, const QStringList& above, const RegionalSettings& settings,
                   QString* failure);
 
 // Writes `bytes` to `path` through a temporary file renamed over it at the

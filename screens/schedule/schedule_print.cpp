@@ -17,18 +17,18 @@ std::vector<int> columnWidths(const ScheduleTableModel& table, const QFontMetric
                               int pageWidth, int pad)
 {
     const QStringList header = table.headerTexts();
-    std::vector<int> widths(static_cast<std::size_t>(schedule::kColumnCount));
+    std::vector<int> widths(static_cast<std::size_t>(table.columnCount()));
     const int rows = table.rowCount();
     const int samples[] = {0, 1, rows / 2, rows - 2, rows - 1};
     int sum = 0;
-    for (int c = 0; c < schedule::kColumnCount; ++c) {
+    for (int c = 0; c < table.columnCount(); ++c) {
         int w = 0;
         for (const QString& word : header.value(c).split(QLatin1Char(' ')))
             w = std::max(w, bold.horizontalAdvance(word));
         for (const int r : samples)
             if (r >= 0 && r < rows)
                 w = std::max(w, body.horizontalAdvance(table.cellText(r, c)));
-        if (c == static_cast<int>(schedule::Column::Month) && !table.yearly())
+        if (table.column(c) == schedule::Column::Month && !table.yearly())
             w = std::max(w, body.horizontalAdvance(QStringLiteral("September 2000")));
         widths[static_cast<std::size_t>(c)] = w + pad;
         sum += w + pad;
@@ -63,7 +63,7 @@ int PrintSchedule(QPrinter& printer, const SchedulePrintout& printout)
     const QStringList header = table.headerTexts();
     // The header as tall as its most wrapped column.
     int headerLines = 1;
-    for (int c = 0; c < schedule::kColumnCount; ++c) {
+    for (int c = 0; c < table.columnCount(); ++c) {
         const QRect need = boldMetrics.boundingRect(QRect(0, 0, widths[static_cast<std::size_t>(c)] - pad, 100 * line),
                                                     Qt::TextWordWrap, header.value(c));
         headerLines = std::max(headerLines, (need.height() + bodyMetrics.height() - 1) / bodyMetrics.height());
@@ -103,7 +103,7 @@ int PrintSchedule(QPrinter& printer, const SchedulePrintout& printout)
     auto cellsAt = [&](int top, int height, const QStringList& cells, const QFont& font, int flags) {
         painter.setFont(font);
         int x = 0;
-        for (int c = 0; c < schedule::kColumnCount; ++c) {
+        for (int c = 0; c < table.columnCount(); ++c) {
             const int w = widths[static_cast<std::size_t>(c)];
             painter.drawText(QRect(x + pad / 2, top, w - pad, height), int(table.alignment(c)) | flags,
                              cells.value(c));

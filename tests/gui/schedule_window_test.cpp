@@ -198,10 +198,11 @@ bool showsPlan(qm::TScheduleForm& form, const qm::plan::Plan& plan, const qm::Re
             qWarning() << "rows" << form.model()->rowCount() << "want" << want.rows.size();
             return false;
         }
+        const int balance = form.model()->columnCount() - 1;  // the last column
         for (std::size_t k = 0; k < want.rows.size(); ++k)
-            if (form.model()->cellText(static_cast<int>(k), 6) !=
+            if (form.model()->cellText(static_cast<int>(k), balance) !=
                 QString::fromStdString(qm::CurrencyText(want.rows[k].balance, settings))) {
-                qWarning() << "row" << k << form.model()->cellText(static_cast<int>(k), 6);
+                qWarning() << "row" << k << form.model()->cellText(static_cast<int>(k), balance);
                 return false;
             }
         if (!form.Totals->text().contains(QString::fromStdString(qm::CurrencyText(want.totalInterest, settings))))
@@ -1386,6 +1387,67 @@ private slots:
         form->Plan->LoanAmount->setModified(true);
         emit form->Plan->LoanAmount->editingFinished();
         QCOMPARE(form->PlanMessage->text(), QStringLiteral("Loan amount must be a number"));
+    }
+
+    // A plan with a rate change and mortgage insurance: the table gains the
+    // rate and the premium, CSV, spreadsheet and printout follow it, and the
+    // comparison names the insurance's dates as the engine gives them.
+    void rateAndInsuranceColumns()
+    {
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        qm::plan::Plan p = form->Plan->plan();
+        p.rateChanges.push_back({121, {"6.25"}});
+        p.insurance = qm::plan::Insurance{{"125000"}, {"60"}};
+        form->Plan->setPlan(p);
+        QCOMPARE(form->PlanMessage->text(), QString());
+        QCOMPARE(form->model()->headerTexts(), (QStringList{"No.", "Month", "Rate (%)", "Payment", "Interest",
+                                                           "Principal", "Prepayment", "Insurance", "Balance"}));
+        const qm::plan::PlanResult exact = qm::plan::ComputePlan(p, qm::plan::Model::Exact);
+        QVERIFY(!exact.error && exact.insurance);
+        const qm::plan::InsuranceDates dates = *exact.insurance;
+        QVERIFY(dates.ends > 0 && dates.request > 0);
+        QCOMPARE(form->model()->rowCount(), static_cast<int>(exact.with.rows.size()));
+        for (int k = 0; k < form->model()->rowCount(); ++k) {
+            const QStringList cells = form->model()->rowTexts(k);
+            QCOMPARE(cells[2], k + 1 < 121 ? QStringLiteral("8.5") : QStringLiteral("6.25"));
+            QCOMPARE(cells[7], QString::fromStdString(qm::CurrencyText(exact.with.rows[static_cast<std::size_t>(k)].insurance, us())));
+            // The premium is paid through its last payment, then never again.
+            QCOMPARE(cells[7] != QStringLiteral("$0.00"), k + 1 <= dates.ends);
+        }
+        const QString comparison = form->Comparison->text();
+        const qm::Count first = p.loan.firstPayment;
+        auto when = [&](qm::Count n) {
+            return QStringLiteral("after payment %1 (%2)").arg(n).arg(QString::fromStdString(sc::MonthYearText(first + n - 1)));
+        };
+        QVERIFY2(comparison.contains(QStringLiteral("ends by itself ") + when(dates.ends)), qPrintable(comparison));
+        QVERIFY2(comparison.contains(QStringLiteral("ask to cancel it ") + when(dates.request) +
+                                     QStringLiteral(" with the extras, ") + when(dates.requestWithout)),
+                 qPrintable(comparison));
+
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("plan.csv"));
+        QCOMPARE(form->exportCsv(csv), QString());
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines[0], QByteArray("payment_number,month,rate,payment,interest,principal,prepayment,insurance,balance\r"));
+        QCOMPARE(lines[121].split(',').value(2), QByteArray("6.25"));
+        QCOMPARE(lines[1].split(',').value(7), QByteArray("60.00"));
+        QCOMPARE(lines.size() - 2, form->model()->rowCount());
+
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            return;
+        const QString pdf = dir.filePath(QStringLiteral("plan.pdf"));
+        const int pages = printToPdf(*form, pdf);
+        const QStringList text = pdfPages(pdf, pages);
+        QVERIFY2(text[0].contains(QStringLiteral("Rate change: 6.25 percent, From payment 121")), qPrintable(text[0]));
+        QVERIFY2(text[0].contains(QStringLiteral("Mortgage insurance: $60.00 a month, property value $125,000.00")),
+                 qPrintable(text[0]));
+        // The table's pages show the columns shown, each header whole.
+        for (const QString& word : {QStringLiteral("Rate"), QStringLiteral("(%)"), QStringLiteral("Insurance")})
+            QVERIFY2(text[1].contains(QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(QRegularExpression::escape(word)),
+                                                         QRegularExpression::MultilineOption)),
+                     qPrintable(word + QStringLiteral("\n") + text[1].left(800)));
     }
 };
 
