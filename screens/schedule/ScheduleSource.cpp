@@ -25,6 +25,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <charconv>
 #include <cmath>
 #include <set>
 
@@ -287,6 +288,34 @@ void TScheduleForm::recompute()
     fixTableWidth();
 }
 
+PlanMarks TScheduleForm::planMarks() const
+{
+    PlanMarks marks;
+    if (!schedule_.plan)
+        return marks;
+    const Count first = schedule_.plan->loan.firstPayment;
+    if (insuranceDates_) {
+        marks.insuranceEnds = insuranceDates_->ends ? first + insuranceDates_->ends - 1 : 0;
+        marks.insuranceRequest = insuranceDates_->request ? first + insuranceDates_->request - 1 : 0;
+    }
+    const Model model = currentModel();
+    const RunExtras* extras = extrasOf(model, Which::WithPrepayment);
+    const ScheduleRun& with = schedule_.run(model, Which::WithPrepayment);
+    if (extras && extras->showRate) {
+        const std::string* previous = nullptr;
+        for (std::size_t k = 0; k < with.rows.size(); ++k) {
+            const std::string& rate = extras->rate[k].text;
+            if (previous && *previous == rate)
+                continue;
+            previous = &rate;
+            double percent = 0;
+            std::from_chars(rate.data(), rate.data() + rate.size(), percent);
+            marks.rateSteps.emplace_back(with.rows[k].monthIndex, percent);
+        }
+    }
+    return marks;
+}
+
 const RunExtras* TScheduleForm::extrasOf(Model model, Which which) const
 {
     const RunExtras& extras = extras_[model == Model::Exact ? 0 : 1][which == Which::WithPrepayment ? 0 : 1];
@@ -505,9 +534,10 @@ void TScheduleForm::buildChart()
     if (!chartModule_.drawView)
         return;
     const QPalette& pal = palette();
+    const PlanMarks marks = planMarks();
     chart::Picture picture =
         SchedulePicture(schedule_, currentModel(), pal.color(QPalette::Base), pal.color(QPalette::Text),
-                        pal.color(QPalette::Mid));
+                        pal.color(QPalette::Mid), &marks);
     picture.pointed = [this](qreal x) {
         if (std::isnan(x))
             readOutCurrentRow();
@@ -659,8 +689,9 @@ int TScheduleForm::printTo(QPrinter& printer)
     if (chartModule_.renderView)
         printout.chart = [this](QPainter& painter, const QRectF& target) {
             // On paper: dark on white whatever the screen's theme, and no mark.
+            const PlanMarks marks = planMarks();
             const chart::Picture paper =
-                SchedulePicture(schedule_, currentModel(), Qt::white, Qt::black, QColor(0xC0, 0xC0, 0xC0));
+                SchedulePicture(schedule_, currentModel(), Qt::white, Qt::black, QColor(0xC0, 0xC0, 0xC0), &marks);
             chartModule_.drawView(Chart, &paper);
             chartModule_.renderView(Chart, &painter, &target);
             buildChart();

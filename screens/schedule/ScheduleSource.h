@@ -12,6 +12,7 @@
 
 #include "core/regional.h"
 #include "screens/schedule/ScheduleTable.h"
+#include "screens/schedule/chart_data.h"
 #include "screens/schedule/chart_loader.h"
 #include "screens/schedule/plan_editing.h"
 #include "screens/schedule/schedule.h"
@@ -110,6 +111,7 @@ private:
     void refresh();
     const RunExtras* extrasOf(schedule::Model model, schedule::Which which) const;
     QString comparisonText() const;
+    PlanMarks planMarks() const;
     void buildChart();
     void fixTableWidth();
     void readOutCurrentRow();

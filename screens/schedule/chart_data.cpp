@@ -21,6 +21,9 @@ const QColor kWithColour{0x00, 0x72, 0xB2};       // blue
 const QColor kWithoutColour{0xE6, 0x9F, 0x00};    // orange
 const QColor kWithInterest{0x00, 0x9E, 0x73};     // bluish green
 const QColor kWithoutInterest{0xD5, 0x5E, 0x00};  // vermillion
+const QColor kRateColour{0xCC, 0x79, 0xA7};        // reddish purple
+const QColor kInsuranceEnds{0x56, 0xB4, 0xE9};     // sky blue
+const QColor kInsuranceRequest{0x88, 0x88, 0x88};  // grey
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
@@ -42,7 +45,7 @@ Count ChartMonth(qreal x)
 }
 
 chart::Picture SchedulePicture(const schedule::Schedule& s, Model model, const QColor& background,
-                               const QColor& text, const QColor& grid)
+                               const QColor& text, const QColor& grid, const PlanMarks* marks)
 {
     chart::Picture picture;
     picture.title = model == Model::Exact ? QStringLiteral("Balance and interest paid, with and without prepayment")
@@ -95,6 +98,46 @@ chart::Picture SchedulePicture(const schedule::Schedule& s, Model model, const Q
     addLine(with, true, kWithInterest, Qt::DashDotLine, QStringLiteral("Interest, with"));
     if (picture.lines.empty())
         return picture;
+    if (marks) {
+        // Each date as a line across the plot, after that month's payment.
+        auto date = [&](Count monthIndex, const QString& name, const QColor& colour, Qt::PenStyle style) {
+            if (monthIndex == 0)
+                return;
+            chart::Line line;
+            line.name = name;
+            line.colour = colour;
+            line.style = style;
+            line.width = 1.6;
+            const qreal x = ChartYears(monthIndex) + 1.0 / 12;
+            line.points = {QPointF(x, 0), QPointF(x, top * 1.05)};
+            picture.lines.push_back(std::move(line));
+        };
+        date(marks->insuranceEnds, QStringLiteral("Insurance ends (78%)"), kInsuranceEnds, Qt::DashLine);
+        date(marks->insuranceRequest, QStringLiteral("May ask to cancel (80%)"), kInsuranceRequest, Qt::DotLine);
+        if (!marks->rateSteps.empty()) {
+            chart::Line line;
+            line.name = QStringLiteral("Rate, with (%)");
+            line.colour = kRateColour;
+            line.width = 1.8;
+            line.rightAxis = true;
+            qreal low = marks->rateSteps.front().second, high = low;
+            for (const auto& [month, rate] : marks->rateSteps) {
+                const qreal x = ChartYears(month);
+                if (!line.points.isEmpty())
+                    line.points << QPointF(x, line.points.back().y());
+                line.points << QPointF(x, rate);
+                low = std::min(low, rate);
+                high = std::max(high, rate);
+            }
+            line.points << QPointF(last, line.points.back().y());
+            picture.lines.push_back(std::move(line));
+            chart::Axis rate;
+            rate.title = QStringLiteral("Rate (%)");
+            rate.low = std::floor(low) > 0 ? std::floor(low) - 1 : 0;
+            rate.high = std::ceil(high) + 1;
+            picture.y2 = rate;
+        }
+    }
     const qreal span = std::ceil(last) - std::floor(first);
     picture.x.low = std::floor(first);
     picture.x.high = std::ceil(last);

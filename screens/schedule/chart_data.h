@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 #include "core/regional.h"
 #include "screens/schedule/chart_module.h"
@@ -17,10 +19,19 @@ qreal ChartYears(Count monthIndex);
 // The month whose payment stands nearest `x`.
 Count ChartMonth(qreal x);
 
+// What a plan adds to the chart: the rate of the run with extras, step by
+// step, and mortgage insurance's two dates, so that one sees extra payments
+// move the date one may ask to cancel and not the date it ends by itself.
+struct PlanMarks {
+    std::vector<std::pair<Count, qreal>> rateSteps;  // from payment (month index) on, the rate in percent
+    Count insuranceEnds = 0;     // month index of the last payment with a premium; 0: none
+    Count insuranceRequest = 0;  // month index after which one may ask to cancel, with extras; 0: none
+};
+
 // The chart of `model`'s two runs (a run with a message has no lines), in
-// the colours given for its background, texts and grid.
+// the colours given for its background, texts and grid, with `marks` when given.
 chart::Picture SchedulePicture(const schedule::Schedule& s, schedule::Model model, const QColor& background,
-                               const QColor& text, const QColor& grid);
+                               const QColor& text, const QColor& grid, const PlanMarks* marks = nullptr);
 
 // What the chart shows in month `monthIndex`: the payment of each run that
 // falls then, its balance and the interest paid so far; a run already paid

@@ -190,6 +190,13 @@ Q_DECL_EXPORT void qm_chart_draw_view(QWidget* view, const qm::chart::Picture* p
     QValueAxis* yAxis = axisFor(picture->y, *picture);
     chart->addAxis(xAxis, Qt::AlignBottom);
     chart->addAxis(yAxis, Qt::AlignLeft);
+    QValueAxis* rightAxis = nullptr;
+    if (picture->y2) {
+        rightAxis = axisFor(*picture->y2, *picture);
+        rightAxis->setLabelFormat(QStringLiteral("%.2f"));
+        rightAxis->setGridLineVisible(false);
+        chart->addAxis(rightAxis, Qt::AlignRight);
+    }
 
     for (const qm::chart::Line& line : picture->lines) {
         auto* series = new QLineSeries;
@@ -201,10 +208,12 @@ Q_DECL_EXPORT void qm_chart_draw_view(QWidget* view, const qm::chart::Picture* p
         series->replace(line.points);
         chart->addSeries(series);
         series->attachAxis(xAxis);
-        series->attachAxis(yAxis);
+        series->attachAxis(line.rightAxis && rightAxis ? rightAxis : yAxis);
     }
     setRange(xAxis, picture->x);
     setRange(yAxis, picture->y);
+    if (rightAxis)
+        setRange(rightAxis, *picture->y2);
 
     QChart* old = chartView->chart();
     chartView->setChart(chart);

@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -24,6 +25,8 @@ struct Line {
     QColor colour;
     Qt::PenStyle style = Qt::SolidLine;
     qreal width = 1;
+    // Against the axis on the right (Picture::y2) instead of the left one.
+    bool rightAxis = false;
 };
 
 struct Axis {
@@ -41,6 +44,7 @@ struct Picture {
     QString title;
     Axis x;  // at the bottom
     Axis y;  // on the left
+    std::optional<Axis> y2;  // on the right, for lines that ask for it
     std::vector<Line> lines;  // drawn in this order, the last on top
     // The chart's own colours, from the window's palette so that a dark
     // theme gets a dark chart: its background, its texts, its grid.

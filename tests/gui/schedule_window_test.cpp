@@ -1449,6 +1449,54 @@ private slots:
                                                          QRegularExpression::MultilineOption)),
                      qPrintable(word + QStringLiteral("\n") + text[1].left(800)));
     }
+
+    // The chart of a plan marks mortgage insurance's two dates and the rate
+    // step by step: an extra payment moves the date one may ask to cancel,
+    // never the date the insurance ends by itself.
+    void chartMarksInsuranceDatesAndRate()
+    {
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        qm::plan::Plan p = form->Plan->plan();
+        p.insurance = qm::plan::Insurance{{"110000"}, {"55"}};
+        p.rateChanges.push_back({61, {"7"}});
+        form->Plan->setPlan(p);
+        auto markAt = [&](const QString& name) {
+            for (QAbstractSeries* s : chartOf(*form)->series())
+                if (s->name() == name) {
+                    const QList<QPointF> points = qobject_cast<QLineSeries*>(s)->points();
+                    return points.size() == 2 && points[0].x() == points[1].x() ? points[0].x() : -1.0;
+                }
+            return -2.0;
+        };
+        auto monthOfPayment = [&](qm::Count n) { return qm::ChartYears(p.loan.firstPayment + n - 1) + 1.0 / 12; };
+        const qm::plan::InsuranceDates before = *qm::plan::ComputePlan(p, qm::plan::Model::Exact).insurance;
+        QCOMPARE(markAt(QStringLiteral("Insurance ends (78%)")), monthOfPayment(before.ends));
+        QCOMPARE(markAt(QStringLiteral("May ask to cancel (80%)")), monthOfPayment(before.request));
+
+        // The rate: 8.5 until payment 60, then 7, against the axis on the right.
+        QLineSeries* rate = nullptr;
+        for (QAbstractSeries* s : chartOf(*form)->series())
+            if (s->name() == QStringLiteral("Rate, with (%)"))
+                rate = qobject_cast<QLineSeries*>(s);
+        QVERIFY(rate);
+        QCOMPARE(rate->points().first().y(), 8.5);
+        QCOMPARE(rate->points().last().y(), 7.0);
+        QCOMPARE(chartOf(*form)->axes(Qt::Vertical, rate).value(0)->alignment(), Qt::AlignRight);
+        QCOMPARE(chartOf(*form)->axes(Qt::Vertical).size(), 2);
+
+        // A windfall of 10,000 with payment 12.
+        qm::plan::Extra windfall;
+        windfall.kind = qm::plan::ExtraKind::Once;
+        windfall.amount = {"10000"};
+        windfall.payment = 12;
+        p.extras.push_back(windfall);
+        form->Plan->setPlan(p);
+        const qm::plan::InsuranceDates after = *qm::plan::ComputePlan(p, qm::plan::Model::Exact).insurance;
+        QCOMPARE(after.ends, before.ends);
+        QVERIFY(after.request < before.request);
+        QCOMPARE(markAt(QStringLiteral("Insurance ends (78%)")), monthOfPayment(before.ends));
+        QCOMPARE(markAt(QStringLiteral("May ask to cancel (80%)")), monthOfPayment(after.request));
+    }
 };
 
 QTEST_MAIN(ScheduleWindowTest)
