@@ -98,6 +98,10 @@ public:
         // "[json.exception.parse_error.101] parse error at line 1, column 5: syntax error ..."
         const std::size_t colon = what.find(": ", what.find("column"));
         what = colon == std::string::npos ? "not valid JSON" : what.substr(colon + 2);
+        // What the parser last read may hold any bytes: the message stays printable ASCII.
+        for (char& c : what)
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+                c = '?';
         if (!refusal_)
             refusal_ = Refusal{"line " + std::to_string(line) + ", column " + std::to_string(column), what};
         return false;
