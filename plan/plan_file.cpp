@@ -38,9 +38,10 @@ struct Refusal {
     std::string problem;
 };
 
-// No value of a plan lies deeper than this (the root, "adjustable", "index",
-// one value): anything deeper is a wrong type, refused before it is built.
-constexpr std::size_t kMaxDepth = 4;
+// No array or object of a plan lies deeper than this (the root, "extra", one
+// extra; or the root, "adjustable", "index"): anything deeper is a wrong
+// type, refused before it is built, so no input nests without bound.
+constexpr std::size_t kMaxDepth = 3;
 
 // Builds Nodes from the parser's events; the place of a syntax error comes
 // from the parser, the key path of a duplicate key or a value nested too
@@ -81,10 +82,12 @@ public:
     bool end_object() override { return close(); }
     bool start_array(std::size_t) override { return open(Node::Kind::Array); }
     bool end_array() override { return close(); }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override
+    bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& ex) override
     {
-        // The byte the parser stopped at, as a line and a column (1-based).
-        const std::size_t at = position > 0 ? std::min(position - 1, text_.size()) : 0;
+        // The start of the token the parser stopped at, as a line and a
+        // column (1-based, in bytes).
+        const std::size_t read = std::min(position, text_.size());
+        const std::size_t at = read - std::min(read, lastToken.size());
         std::size_t line = 1, column = 1;
         for (std::size_t k = 0; k < at; ++k) {
             if (text_[k] == '\n') {
