@@ -486,7 +486,9 @@ TEST(PlanProperties, RowsAddUp)
                 EXPECT_EQ(static_cast<Count>(run->rows.size()), run->months);
             }
             EXPECT_GE(r.without.totalInterest, r.with.totalInterest);
-            EXPECT_GE(r.without.months, r.with.months);
+            // A recast pays what is left over the whole term again.
+            if (std::none_of(p.extras.begin(), p.extras.end(), [](const Extra& e) { return e.recast; }))
+                EXPECT_GE(r.without.months, r.with.months);
         }
     }
     EXPECT_GT(computed, 200);
