@@ -180,6 +180,36 @@ TEST(PlanRules, EveryRateChangeRecomputesEvenAtTheSameRate)
     }
 }
 
+// 1,000 at 12 percent (1 percent a month) for 12 months, worked by hand:
+// payment 1000 x 0.01 / (1 - 1.01^-12) = 88.8487...; month 1: interest 10.00,
+// principal 78.85, balance 921.15; month 2: interest 9.2115, principal
+// 79.6372..., and 5,000 extra of which only what is left is applied.
+TEST(PlanRules, AnExtraIsCappedAtWhatIsLeft)
+{
+    Plan p = loanOf("1000", "12", 12);
+    p.extras = {once("5000", 2)};
+    const PlanResult lender = ComputePlan(p, Model::Lender);
+    ASSERT_FALSE(lender.error);
+    ASSERT_EQ(lender.with.rows.size(), 2u);
+    const PlanRow& second = lender.with.rows[1];
+    EXPECT_EQ(lender.with.rows[0].payment, 8885);
+    EXPECT_EQ(lender.with.rows[0].balance, 92115);
+    EXPECT_EQ(second.interest, 921);
+    EXPECT_EQ(second.principal, 7964);
+    EXPECT_EQ(second.prepayment, 92115 - 7964);
+    EXPECT_EQ(second.balance, 0);
+    EXPECT_EQ(lender.with.totalPrepayment, 92115 - 7964);
+
+    const PlanResult exact = ComputePlan(p, Model::Exact);
+    ASSERT_FALSE(exact.error);
+    ASSERT_EQ(exact.with.rows.size(), 2u);
+    const PlanRow& a = exact.with.rows[0];
+    const PlanRow& b = exact.with.rows[1];
+    EXPECT_NEAR(b.prepayment, a.balance - b.principal, 1e-12);
+    EXPECT_NEAR(b.prepayment, 921.1513 - 79.6372, 1e-3);
+    EXPECT_EQ(b.balance, 0);
+}
+
 // Due dates every 14 days from 1 January 2026: January (1, 15, 29), July
 // (2, 16, 30) and December (3, 17, 31) hold three in 2026, by the calendar.
 TEST(PlanRules, EveryTwoWeeksPaysTheThirdHalfOfAMonth)
