@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <charconv>
 #include <limits>
 
 #include "core/convert.h"
@@ -247,6 +248,38 @@ std::int64_t MonthlyInterestCents(std::int64_t balanceCents, const ExactDecimal&
     if (remainder >= 600)
         ++quotient;
     return static_cast<std::int64_t>(quotient);
+}
+
+std::string FullText(Real amount)
+{
+    if (amount == 0)
+        return "0";
+    // 18 significant digits (nearest), written out without an exponent.
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, amount, std::chars_format::scientific, 17);
+    const std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
+    const std::size_t e = text.find('e');
+    std::string digits;
+    for (std::size_t k = 0; k < e; ++k)
+        if (text[k] >= '0' && text[k] <= '9')
+            digits += text[k];
+    int exponent = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+    std::string out = text[0] == '-' ? "-" : "";
+    if (exponent < 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    } else if (exponent + 1 >= static_cast<int>(digits.size())) {
+        out += digits + std::string(static_cast<std::size_t>(exponent + 1) - digits.size(), '0');
+    } else {
+        out += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
+               digits.substr(static_cast<std::size_t>(exponent + 1));
+    }
+    if (out.find('.') != std::string::npos) {
+        out.erase(out.find_last_not_of('0') + 1);
+        if (out.back() == '.')
+            out.pop_back();
+    }
+    return out;
 }
 
 std::string CentsText(std::int64_t cents)

@@ -72,6 +72,10 @@ std::int64_t MonthlyInterestCents(std::int64_t balanceCents, const ExactDecimal&
 // it (18 significant digits, then half up).
 std::int64_t CentsOf(Real dollars);
 
+// An extended amount at 18 significant digits (nearest), written out without
+// an exponent, trailing zeros dropped: "1013.37083021256507".
+std::string FullText(Real amount);
+
 // "1234.56" for 123456 cents.
 std::string CentsText(std::int64_t cents);
 

@@ -5,6 +5,8 @@ set -euo pipefail
 
 build_packages=(
   build-essential cmake python3
+  # the plan files and the command line's JSON
+  nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev qt6-charts-dev fonts-liberation
   # Qt Charts' CMake files need the OpenGL module's, which its package omits

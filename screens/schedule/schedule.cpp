@@ -1,6 +1,5 @@
 #include "screens/schedule/schedule.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include "core/format.h"
@@ -146,34 +145,7 @@ std::string FullAmount(const ScheduleRun& run, Real amount)
 {
     if (run.inCents())
         return plan::CentsText(static_cast<std::int64_t>(amount));
-    if (amount == 0)
-        return "0";
-    // 18 significant digits (nearest), written out without an exponent.
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, amount, std::chars_format::scientific, 17);
-    const std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
-    const std::size_t e = text.find('e');
-    std::string digits;
-    for (std::size_t k = 0; k < e; ++k)
-        if (text[k] >= '0' && text[k] <= '9')
-            digits += text[k];
-    int exponent = 0;
-    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
-    std::string out = text[0] == '-' ? "-" : "";
-    if (exponent < 0) {
-        out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-    } else if (exponent + 1 >= static_cast<int>(digits.size())) {
-        out += digits + std::string(static_cast<std::size_t>(exponent + 1) - digits.size(), '0');
-    } else {
-        out += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
-               digits.substr(static_cast<std::size_t>(exponent + 1));
-    }
-    if (out.find('.') != std::string::npos) {
-        out.erase(out.find_last_not_of('0') + 1);
-        if (out.back() == '.')
-            out.pop_back();
-    }
-    return out;
+    return plan::FullText(amount);
 }
 
 std::string CsvText(const ScheduleRun& run)
