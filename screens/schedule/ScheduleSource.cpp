@@ -233,7 +233,8 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
         for (QWidget* w : std::initializer_list<QWidget*>{Plan->LoanAmount, Plan->LoanRate, Plan->LoanTerm,
                                                           Plan->FirstMonth, Plan->FirstYear, Plan->Events,
                                                           Plan->AddButton, Plan->EditButton, Plan->RemoveButton,
-                                                          Plan->Insurance, Plan->PropertyValue, Plan->Premium})
+                                                          Plan->Insurance, Plan->PropertyValue, Plan->Premium,
+                                                          Plan->Adjustable, Plan->AdjustableButton})
             order.push_back(w);
     for (QWidget* w : std::initializer_list<QWidget*>{Table, ExportButton, PrintButton, HelpButton, CloseButton})
         order.push_back(w);

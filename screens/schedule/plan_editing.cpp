@@ -110,8 +110,31 @@ QString TypedDecimal(const plan::Decimal& d, const RegionalSettings& settings)
     return text.replace(QLatin1Char('.'), qs(settings.decimalSeparator));
 }
 
+QString AdjustableText(const plan::Adjustable& a, const RegionalSettings& settings)
+{
+    QStringList index;
+    for (const plan::Decimal& d : a.index)
+        index << TypedDecimal(d, settings);
+    QString text = QStringLiteral("Index (%1) + %2 from payment %3, every %4 payments")
+                       .arg(index.join(QStringLiteral("; ")), TypedDecimal(a.margin, settings))
+                       .arg(a.firstChange)
+                       .arg(a.every);
+    auto cap = [&](const char* name, const std::optional<plan::Decimal>& d) {
+        if (d)
+            text += QStringLiteral("; %1 %2").arg(QString::fromLatin1(name), TypedDecimal(*d, settings));
+    };
+    cap("first cap", a.firstCap);
+    cap("periodic cap", a.periodicCap);
+    cap("lifetime cap", a.lifetimeCap);
+    cap("floor", a.floor);
+    text += QStringLiteral("; rounded to %1").arg(TypedDecimal(a.roundTo, settings));
+    return text;
+}
+
 QString EventKindText(const PlanEvent& event)
 {
+    if (event.kind == PlanEvent::Kind::Adjustable)
+        return QStringLiteral("Adjustable rate");
     if (event.kind == PlanEvent::Kind::RateChange)
         return QStringLiteral("Rate change");
     switch (event.extra.kind) {
@@ -174,7 +197,33 @@ EventDialog::EventDialog(const PlanEvent& event, RegionalSettings settings, Chec
     const plan::Extra& e = event.extra;
     const QString amount = QStringLiteral("With the regular payment; %1 as the decimal separator")
                                .arg(qs(settings_.decimalSeparator));
-    if (event.kind == PlanEvent::Kind::RateChange) {
+    if (event.kind == PlanEvent::Kind::Adjustable) {
+        const plan::Adjustable& a = event.adjustable;
+        QStringList index;
+        for (const plan::Decimal& d : a.index)
+            index << TypedDecimal(d, settings_);
+        auto optional = [&](const std::optional<plan::Decimal>& d) {
+            return d ? TypedDecimal(*d, settings_) : QString();
+        };
+        addField("FirstChange", QStringLiteral("&First change at payment:"), QString::number(a.firstChange),
+                 QStringLiteral("The first payment at an adjusted rate"));
+        addField("Every", QStringLiteral("Then &every (payments):"), QString::number(a.every),
+                 QStringLiteral("12: once a year"));
+        addField("Index", QStringLiteral("&Index values (percent):"), index.join(QStringLiteral("; ")),
+                 QStringLiteral("One per change, separated by ';'; the last one repeats"));
+        addField("Margin", QStringLiteral("&Margin (percent):"), TypedDecimal(a.margin, settings_),
+                 QStringLiteral("Added to the index"));
+        addField("FirstCap", QStringLiteral("First &cap:"), optional(a.firstCap),
+                 QStringLiteral("Most the first change may move the rate; empty: no cap"));
+        addField("PeriodicCap", QStringLiteral("&Periodic cap:"), optional(a.periodicCap),
+                 QStringLiteral("Most each later change may move it; empty: no cap"));
+        addField("LifetimeCap", QStringLiteral("&Lifetime cap:"), optional(a.lifetimeCap),
+                 QStringLiteral("Most above the first rate it may ever be; empty: no cap"));
+        addField("Floor", QStringLiteral("Flo&or (percent):"), optional(a.floor),
+                 QStringLiteral("Least it may be; empty: the margin"));
+        addField("RoundTo", QStringLiteral("&Round to (percent):"), TypedDecimal(a.roundTo, settings_),
+                 QStringLiteral("The nearest step, ties up"));
+    } else if (event.kind == PlanEvent::Kind::RateChange) {
         addField("Payment", QStringLiteral("From &payment:"), QString::number(event.rateChange.payment),
                  QStringLiteral("The first payment at the new rate; the payment is recomputed over the months left"));
         addField("Rate", QStringLiteral("New &rate (percent):"), TypedDecimal(event.rateChange.rate, settings_),
@@ -273,6 +322,40 @@ std::optional<QString> EventDialog::read()
         out = v;
         return true;
     };
+    if (event_.kind == PlanEvent::Kind::Adjustable) {
+        plan::Adjustable& a = event_.adjustable;
+        auto optionalDecimal = [&](const char* name, std::optional<plan::Decimal>& out) {
+            if (field(name)->text().trimmed().isEmpty()) {
+                out.reset();
+                return true;
+            }
+            plan::Decimal d;
+            if (!decimal(name, d))
+                return false;
+            out = d;
+            return true;
+        };
+        if (!integer("FirstChange", a.firstChange))
+            return fail("FirstChange");
+        if (!integer("Every", a.every))
+            return fail("Every");
+        a.index.clear();
+        for (const QString& part : field("Index")->text().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const std::optional<plan::Decimal> d = PlanDecimal(part.trimmed().toStdString(), settings_);
+            if (!d)
+                return fail("Index");
+            a.index.push_back(*d);
+        }
+        if (!decimal("Margin", a.margin))
+            return fail("Margin");
+        for (const auto& [name, out] : {std::pair{"FirstCap", &a.firstCap}, std::pair{"PeriodicCap", &a.periodicCap},
+                                        std::pair{"LifetimeCap", &a.lifetimeCap}, std::pair{"Floor", &a.floor}})
+            if (!optionalDecimal(name, *out))
+                return fail(name);
+        if (!decimal("RoundTo", a.roundTo))
+            return fail("RoundTo");
+        return std::nullopt;
+    }
     if (event_.kind == PlanEvent::Kind::RateChange) {
         if (!integer("Payment", event_.rateChange.payment))
             return fail("Payment");
@@ -429,21 +512,83 @@ PlanPanel::PlanPanel(plan::Plan plan, RegionalSettings settings, QWidget* parent
     insurance->addRow(insuranceHelp);
     connect(Insurance, &QGroupBox::toggled, this, [this] { readFields(); });
 
+    Adjustable = new QGroupBox(QStringLiteral("Ad&justable rate"), this);
+    Adjustable->setObjectName(QStringLiteral("Adjustable"));
+    Adjustable->setAccessibleName(QStringLiteral("Adjustable rate"));
+    Adjustable->setCheckable(true);
+    AdjustableSummary = new QLabel(Adjustable);
+    AdjustableSummary->setObjectName(QStringLiteral("AdjustableSummary"));
+    AdjustableSummary->setWordWrap(true);
+    AdjustableSummary->setTextFormat(Qt::PlainText);
+    AdjustableButton = button("AdjustableButton", QStringLiteral("&Set..."));
+    AdjustableButton->setParent(Adjustable);
+    auto* adjustable = new QVBoxLayout(Adjustable);
+    adjustable->addWidget(AdjustableSummary);
+    adjustable->addWidget(AdjustableButton, 0, Qt::AlignLeft);
+    connect(AdjustableButton, &QPushButton::clicked, this, &PlanPanel::editAdjustable);
+    connect(Adjustable, &QGroupBox::toggled, this, [this](bool on) {
+        if (on && !plan_.adjustable) {
+            editAdjustable();
+        } else if (!on && plan_.adjustable) {
+            plan_.adjustable.reset();
+            fillAdjustable();
+            emit planChanged();
+        }
+    });
+    auto* sections = new QVBoxLayout;
+    sections->addWidget(Insurance);
+    sections->addWidget(Adjustable);
+
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(loan);
     layout->addWidget(Events, 1);
     layout->addLayout(eventButtons);
-    layout->addWidget(Insurance);
+    layout->addLayout(sections);
 
     // Reading order: the loan, the events and their buttons, the insurance.
     QWidget* const order[] = {LoanAmount, LoanRate,    LoanTerm,  FirstMonth,    FirstYear,
                               Events,     AddButton,   EditButton, RemoveButton, Insurance,
-                              PropertyValue, Premium};
+                              PropertyValue, Premium, Adjustable, AdjustableButton};
     for (std::size_t k = 1; k < std::size(order); ++k)
         setTabOrder(order[k - 1], order[k]);
 
     fillFields();
     fillEvents();
+    fillAdjustable();
+}
+
+void PlanPanel::fillAdjustable()
+{
+    const QSignalBlocker quiet(Adjustable);
+    Adjustable->setChecked(plan_.adjustable.has_value());
+    AdjustableSummary->setText(plan_.adjustable ? AdjustableText(*plan_.adjustable, settings_)
+                                                : QStringLiteral("A rate that follows an index after a first change"));
+    AdjustableSummary->setAccessibleName(QStringLiteral("Adjustable rate: ") + AdjustableSummary->text());
+}
+
+void PlanPanel::editAdjustable()
+{
+    PlanEvent event;
+    event.kind = PlanEvent::Kind::Adjustable;
+    if (plan_.adjustable) {
+        event.adjustable = *plan_.adjustable;
+    } else {
+        event.adjustable.firstChange = std::min<Count>(61, plan_.loan.term);
+        event.adjustable.index = {plan_.loan.rate};
+        event.adjustable.margin = {"0"};
+    }
+    EventDialog dialog(event, settings_, [this](const PlanEvent& e) {
+        plan::Plan tried = plan_;
+        tried.adjustable = e.adjustable;
+        return plan::CheckPlan(tried);
+    }, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        plan_.adjustable = dialog.event().adjustable;
+        fillAdjustable();
+        emit planChanged();
+        return;
+    }
+    fillAdjustable();
 }
 
 void PlanPanel::setPlan(plan::Plan plan)
@@ -451,6 +596,7 @@ void PlanPanel::setPlan(plan::Plan plan)
     plan_ = std::move(plan);
     fillFields();
     fillEvents();
+    fillAdjustable();
     emit planChanged();
 }
 

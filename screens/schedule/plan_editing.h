@@ -26,12 +26,18 @@ class QTableWidget;
 namespace qm {
 
 // An event of the list: an extra payment or a rate change.
+// The adjustable rate is edited in the same kind of dialog, though it is a
+// section of its own in the panel, not a line of the list.
 struct PlanEvent {
-    enum class Kind { Extra, RateChange };
+    enum class Kind { Extra, RateChange, Adjustable };
     Kind kind = Kind::Extra;
     plan::Extra extra;
     plan::RateChange rateChange;
+    plan::Adjustable adjustable;
 };
+
+// The adjustable rate in a line: "Index + 2.75 from payment 61, every 12 payments; ...".
+QString AdjustableText(const plan::Adjustable& a, const RegionalSettings& settings);
 
 // The plan's events in the order listed: extras, then rate changes.
 std::vector<PlanEvent> EventsOf(const plan::Plan& plan);
@@ -106,11 +112,17 @@ public:
     QGroupBox* Insurance;
     QLineEdit* PropertyValue;
     QLineEdit* Premium;
+    QGroupBox* Adjustable;
+    QLabel* AdjustableSummary;
+    QPushButton* AdjustableButton;
 
     // The event dialog of a new event of `kind`, or of the selected one.
     void addEvent(const PlanEvent& kind);
     void editEvent();
     void removeEvent();
+    // The adjustable rate's dialog; cancelled on a plan without one, the
+    // section is switched off again.
+    void editAdjustable();
 
 signals:
     void planChanged();
@@ -121,6 +133,7 @@ signals:
 private:
     void fillEvents();
     void fillFields();
+    void fillAdjustable();
     void readFields();
     std::optional<plan::PlanError> checkWith(const std::vector<PlanEvent>& events) const;
 

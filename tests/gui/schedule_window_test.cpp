@@ -98,6 +98,12 @@ QPalette darkPalette()
         p.setColor(group, QPalette::HighlightedText, Qt::black);
         p.setColor(group, QPalette::Mid, QColor(0x60, 0x60, 0x60));
     }
+    const QColor greyed(0x9A, 0x9A, 0x9A);
+    for (const auto role : {QPalette::Window, QPalette::Button, QPalette::AlternateBase})
+        p.setColor(QPalette::Disabled, role, window);
+    p.setColor(QPalette::Disabled, QPalette::Base, base);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, greyed);
     return p;
 }
 
@@ -763,9 +769,11 @@ private slots:
             for (QRadioButton* b : {form->WithoutButton, form->LenderButton, form->YearlyButton})
                 clickRadio(b);
         // The plan's fields and buttons come between the switches and the
-        // table; the insurance's fields are off while it is.
+        // table; the insurance's and the adjustable rate's fields are off
+        // while they are.
         const QStringList plan{"LoanAmount", "LoanRate",   "LoanTerm",     "FirstMonth", "FirstYear",
-                               "Events",     "AddButton",  "EditButton",   "RemoveButton", "Insurance"};
+                               "Events",     "AddButton",  "EditButton",   "RemoveButton", "Insurance",
+                               "Adjustable"};
         const QStringList expected =
             (switched ? QStringList{"Table", "ExportButton", "PrintButton", "HelpButton", "CloseButton",
                                     "WithoutButton", "LenderButton", "YearlyButton"}
@@ -1095,7 +1103,8 @@ private slots:
     }
 
     // Under a dark palette the window and its chart are dark, and every text
-    // stands out at 4.5:1 or more from what is behind it.
+    // stands out at 4.5:1 or more from what is behind it (3:1 for what is
+    // switched off).
     void followsADarkPalette()
     {
         const QPalette before = QApplication::palette();
@@ -1110,7 +1119,8 @@ private slots:
                 continue;
             const QColor ink = w->palette().color(w->foregroundRole());
             const QColor back = qobject_cast<QPushButton*>(w) ? w->palette().color(QPalette::Button) : window;
-            QVERIFY2(contrast(ink, back) >= 4.5, qPrintable(w->objectName()));
+            // Text that cannot be used now may be fainter, yet still readable.
+            QVERIFY2(contrast(ink, back) >= (w->isEnabled() ? 4.5 : 3.0), qPrintable(w->objectName()));
         }
         const QPalette table = form->Table->palette();
         QVERIFY(contrast(table.color(QPalette::Text), table.color(QPalette::Base)) >= 4.5);
@@ -1496,6 +1506,54 @@ private slots:
         QVERIFY(after.request < before.request);
         QCOMPARE(markAt(QStringLiteral("Insurance ends (78%)")), monthOfPayment(before.ends));
         QCOMPARE(markAt(QStringLiteral("May ask to cancel (80%)")), monthOfPayment(after.request));
+    }
+
+    // The adjustable rate, its own section: switched on, its dialog asks
+    // for the index, margin and caps; the table's rates are the engine's.
+    void adjustableRateSection()
+    {
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        QString title;
+        duringModal([&] { form->Plan->Adjustable->setChecked(true); }, [&](QWidget* w) {
+            auto* dialog = qobject_cast<qm::EventDialog*>(w);
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            const std::pair<const char*, const char*> typed[] = {
+                {"FirstChange", "61"}, {"Every", "12"},       {"Index", "4.10; 4.50"},   {"Margin", "2.75"},
+                {"FirstCap", "2"},     {"PeriodicCap", "2"},  {"LifetimeCap", "5"},      {"Floor", "2.75"},
+                {"RoundTo", "0.125"}};
+            for (const auto& [name, text] : typed)
+                dialog->field(name)->setText(QString::fromLatin1(text));
+            dialog->OkButton->click();
+        });
+        QCOMPARE(title, QStringLiteral("Adjustable rate"));
+        qm::plan::Adjustable want;
+        want.firstChange = 61;
+        want.every = 12;
+        want.index = {{"4.1"}, {"4.5"}};
+        want.margin = {"2.75"};
+        want.firstCap = qm::plan::Decimal{"2"};
+        want.periodicCap = qm::plan::Decimal{"2"};
+        want.lifetimeCap = qm::plan::Decimal{"5"};
+        want.floor = qm::plan::Decimal{"2.75"};
+        QVERIFY(form->Plan->plan().adjustable);
+        QCOMPARE(form->Plan->plan().adjustable->index.size(), 2u);
+        qm::plan::Plan expected = form->Plan->plan();
+        QVERIFY(showsPlan(*form, expected));
+        QVERIFY2(form->Plan->AdjustableSummary->text().startsWith(QStringLiteral("Index (4.1; 4.5) + 2.75 from payment 61")),
+                 qPrintable(form->Plan->AdjustableSummary->text()));
+        const qm::plan::PlanResult exact = qm::plan::ComputePlan(expected, qm::plan::Model::Exact);
+        clickRadio(form->WithButton);
+        QCOMPARE(form->model()->headerTexts().value(2), QStringLiteral("Rate (%)"));
+        for (const int k : {0, 59, 60, 72, form->model()->rowCount() - 1}) {
+            const auto& row = exact.with.rows[static_cast<std::size_t>(k)];
+            QCOMPARE(form->model()->cellText(k, 2),
+                     QString::fromStdString(exact.with.rateSteps[static_cast<std::size_t>(row.rateStep)].rate.text));
+        }
+        // Switched off: the plan has no adjustable rate, the rate column goes.
+        form->Plan->Adjustable->setChecked(false);
+        QVERIFY(!form->Plan->plan().adjustable);
+        QCOMPARE(form->model()->headerTexts().value(2), QStringLiteral("Payment"));
     }
 };
 
