@@ -1173,7 +1173,8 @@ private slots:
         const std::vector<SeenBox> boxes = boxesDuring([&] { form->HelpButton->click(); });
         QCOMPARE(boxes.size(), 1u);
         QCOMPARE(boxes[0].title, QStringLiteral("Information"));
-        for (const char* words : {"Interest:", "Principal:", "Balance:", "(PI)", "Lender's figures", "Yearly"})
+        for (const char* words : {"Interest:", "Principal:", "Balance:", "(PI)", "Lender's figures", "Yearly",
+                                  "about one extra payment a year", "78%", "80%"})
             QVERIFY2(boxes[0].text.contains(QString::fromLatin1(words)), words);
     }
 
