@@ -1,5 +1,6 @@
 #include "screens/schedule/plan_editing.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -450,6 +451,17 @@ PlanPanel::PlanPanel(plan::Plan plan, RegionalSettings settings, QWidget* parent
     Events->setMinimumWidth(420);
     Events->setMaximumHeight(Events->fontMetrics().height() * 9);
     connect(Events, &QTableWidget::cellDoubleClicked, this, [this] { editEvent(); });
+    // From the keyboard: Enter edits the selected event, Delete removes it.
+    auto* edit = new QAction(QStringLiteral("Edit"), Events);
+    edit->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    edit->setShortcutContext(Qt::WidgetShortcut);
+    connect(edit, &QAction::triggered, this, [this] { editEvent(); });
+    Events->addAction(edit);
+    auto* remove = new QAction(QStringLiteral("Remove"), Events);
+    remove->setShortcut(QKeySequence::Delete);
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    connect(remove, &QAction::triggered, this, [this] { removeEvent(); });
+    Events->addAction(remove);
 
     auto button = [this](const char* name, const QString& text) {
         auto* b = new QPushButton(text, this);

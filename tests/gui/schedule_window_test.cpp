@@ -1262,7 +1262,20 @@ private slots:
         QVERIFY(showsPlan(*form, expected));
         QCOMPARE(eventRow(*form, 0), (QStringList{"Monthly extra", "$75.00", "Payments 13 to 120", ""}));
 
-        // A rate change, then the monthly extra removed.
+        // By keyboard in the list: Enter edits the selected event.
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->Plan->Events->setFocus();
+        form->Plan->Events->selectRow(1);
+        QString edited;
+        duringModal([&] { QTest::keyClick(form->Plan->Events, Qt::Key_Return); }, [&](QWidget* w) {
+            edited = w->windowTitle();
+            qobject_cast<QDialog*>(w)->reject();
+        });
+        QCOMPARE(edited, QStringLiteral("One-time extra"));
+        QCOMPARE(form->Plan->plan(), expected);
+
+        // A rate change, then the monthly extra removed (Delete in the list).
         duringModal([&] { form->Plan->AddButton->menu()->actions().value(4)->trigger(); }, [&](QWidget* w) {
             auto* dialog = qobject_cast<qm::EventDialog*>(w);
             QVERIFY(dialog);
@@ -1272,8 +1285,11 @@ private slots:
         });
         expected.rateChanges.push_back({121, {"6.25"}});
         QVERIFY(showsPlan(*form, expected));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->Plan->Events->setFocus();
         form->Plan->Events->selectRow(0);
-        form->Plan->RemoveButton->click();
+        QTest::keyClick(form->Plan->Events, Qt::Key_Delete);
         expected.extras.erase(expected.extras.begin());
         QCOMPARE(form->Plan->plan(), expected);
         QVERIFY(showsPlan(*form, expected));
@@ -1445,6 +1461,29 @@ private slots:
         QCOMPARE(lines[121].split(',').value(2), QByteArray("6.25"));
         QCOMPARE(lines[1].split(',').value(7), QByteArray("60.00"));
         QCOMPARE(lines.size() - 2, form->model()->rowCount());
+
+        // The spreadsheet has the same columns, the rate a number.
+        const QString xlsx = dir.filePath(QStringLiteral("plan.xlsx"));
+        QCOMPARE(form->exportTo(xlsx, qm::ExportFormat::Spreadsheet), QString());
+        QProcess reader;
+        reader.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QM_XLSX_READER), xlsx});
+        QVERIFY(reader.waitForFinished(60000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        const QJsonArray rows = QJsonDocument::fromJson(reader.readAllStandardOutput()).object()[QStringLiteral("rows")].toArray();
+        int header = 0;
+        while (header < rows.size() && rows[header].toArray()[0].toArray()[1].toString() != QStringLiteral("No."))
+            ++header;
+        QVERIFY(header < rows.size());
+        QStringList names;
+        for (const QJsonValue& cell : rows[header].toArray())
+            names << cell.toArray()[1].toString();
+        QCOMPARE(names, form->model()->headerTexts());
+        for (const int k : {1, 121}) {
+            const QJsonArray rate = rows[header + k].toArray()[2].toArray();
+            QCOMPARE(rate[0].toString(), QStringLiteral("number"));
+            QCOMPARE(rate[1].toDouble(), k < 121 ? 8.5 : 6.25);
+            QCOMPARE(rows[header + k].toArray()[7].toArray()[1].toDouble(), k <= dates.ends ? 60.0 : 0.0);
+        }
 
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             return;
