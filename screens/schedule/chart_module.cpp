@@ -157,6 +157,44 @@ ViewState* stateOf(QChartView* view)
     return nullptr;
 }
 
+// Redraws the chart a view shows when `picture` has the same lines, axes and
+// colours: only points, ranges and the title change, as on an edit of the
+// plan. Building a chart anew costs more than a frame's time.
+bool redrawInPlace(QChartView* view, const qm::chart::Picture& picture)
+{
+    QChart* chart = view->chart();
+    if (!chart || chart->backgroundBrush().color() != picture.background ||
+        chart->titleBrush().color() != picture.text)
+        return false;
+    const QList<QAbstractSeries*> series = chart->series();
+    const QList<QAbstractAxis*> vertical = chart->axes(Qt::Vertical);
+    const QList<QAbstractAxis*> horizontal = chart->axes(Qt::Horizontal);
+    if (series.size() != static_cast<qsizetype>(picture.lines.size()) || horizontal.size() != 1 ||
+        vertical.size() != (picture.y2 ? 2 : 1))
+        return false;
+    for (qsizetype k = 0; k < series.size(); ++k) {
+        const qm::chart::Line& line = picture.lines[static_cast<std::size_t>(k)];
+        auto* s = qobject_cast<QLineSeries*>(series[k]);
+        if (!s || s->name() != line.name || s->pen().color() != line.colour)
+            return false;
+    }
+    for (qsizetype k = 0; k < series.size(); ++k)
+        static_cast<QLineSeries*>(series[k])->replace(picture.lines[static_cast<std::size_t>(k)].points);
+    chart->setTitle(picture.title);
+    auto* x = qobject_cast<QValueAxis*>(horizontal.front());
+    QValueAxis* left = nullptr;
+    QValueAxis* right = nullptr;
+    for (QAbstractAxis* a : vertical)
+        (a->alignment() == Qt::AlignRight ? right : left) = qobject_cast<QValueAxis*>(a);
+    if (!x || !left || (picture.y2 && !right))
+        return false;
+    setRange(x, picture.x);
+    setRange(left, picture.y);
+    if (right)
+        setRange(right, *picture.y2);
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -175,6 +213,11 @@ Q_DECL_EXPORT void qm_chart_draw_view(QWidget* view, const qm::chart::Picture* p
     ViewState* state = chartView ? stateOf(chartView) : nullptr;
     if (!state || !picture)
         return;
+    if (redrawInPlace(chartView, *picture)) {
+        state->pointed = picture->pointed;
+        state->placeMark();
+        return;
+    }
     auto* chart = new QChart;
     chart->setTitle(picture->title);
     chart->setTitleBrush(picture->text);
