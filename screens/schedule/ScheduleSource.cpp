@@ -23,6 +23,7 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QComboBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <charconv>
@@ -232,7 +233,7 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
     if (Plan)
         for (QWidget* w : std::initializer_list<QWidget*>{Plan->LoanAmount, Plan->LoanRate, Plan->LoanTerm,
                                                           Plan->FirstMonth, Plan->FirstYear, Plan->Events,
-                                                          Plan->AddButton, Plan->EditButton, Plan->RemoveButton,
+                                                          Plan->AddKind, Plan->AddButton, Plan->EditButton, Plan->RemoveButton,
                                                           Plan->Insurance, Plan->PropertyValue, Plan->Premium,
                                                           Plan->Adjustable, Plan->AdjustableButton})
             order.push_back(w);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -9,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -470,34 +470,33 @@ PlanPanel::PlanPanel(plan::Plan plan, RegionalSettings settings, QWidget* parent
         b->setAutoDefault(false);
         return b;
     };
-    AddButton = button("AddButton", QStringLiteral("A&dd"));
+    AddButton = button("AddButton", QStringLiteral("A&dd..."));
     EditButton = button("EditButton", QStringLiteral("Ed&it..."));
     RemoveButton = button("RemoveButton", QStringLiteral("Remo&ve"));
-    auto* menu = new QMenu(AddButton);
-    auto kind = [&](const QString& text, PlanEvent event) {
-        QAction* a = menu->addAction(text);
-        connect(a, &QAction::triggered, this, [this, event] { addEvent(event); });
-    };
+    // The kind of the next event: a list to choose from, then Add opens its dialog.
+    AddKind = new QComboBox(this);
+    AddKind->setObjectName(QStringLiteral("AddKind"));
+    AddKind->setAccessibleName(QStringLiteral("Kind of event to add"));
     auto extra = [](ExtraKind k) {
         PlanEvent e;
         e.extra.kind = k;
         e.extra.amount = {"100"};
         return e;
     };
-    kind(QStringLiteral("&Monthly extra..."), extra(ExtraKind::Monthly));
     PlanEvent yearly = extra(ExtraKind::Yearly);
     yearly.extra.from = plan::PlanYearOf(plan_.loan.firstPayment) + 1;
-    kind(QStringLiteral("&Yearly extra..."), yearly);
-    kind(QStringLiteral("&One-time extra..."), extra(ExtraKind::Once));
-    kind(QStringLiteral("Every &two weeks..."), extra(ExtraKind::TwoWeeks));
     PlanEvent rate;
     rate.kind = PlanEvent::Kind::RateChange;
-    rate.rateChange = {61, plan_.loan.rate};
-    kind(QStringLiteral("&Rate change..."), rate);
-    AddButton->setMenu(menu);
+    rate.rateChange = {std::min<Count>(61, plan_.loan.term), plan_.loan.rate};
+    newEvents_ = {extra(ExtraKind::Monthly), yearly, extra(ExtraKind::Once), extra(ExtraKind::TwoWeeks), rate};
+    for (const PlanEvent& e : newEvents_)
+        AddKind->addItem(EventKindText(e));
+    connect(AddButton, &QPushButton::clicked, this,
+            [this] { addEvent(newEvents_.at(static_cast<std::size_t>(std::max(0, AddKind->currentIndex())))); });
     connect(EditButton, &QPushButton::clicked, this, &PlanPanel::editEvent);
     connect(RemoveButton, &QPushButton::clicked, this, &PlanPanel::removeEvent);
     auto* eventButtons = new QVBoxLayout;
+    eventButtons->addWidget(AddKind);
     eventButtons->addWidget(AddButton);
     eventButtons->addWidget(EditButton);
     eventButtons->addWidget(RemoveButton);
@@ -559,7 +558,7 @@ PlanPanel::PlanPanel(plan::Plan plan, RegionalSettings settings, QWidget* parent
 
     // Reading order: the loan, the events and their buttons, the insurance.
     QWidget* const order[] = {LoanAmount, LoanRate,    LoanTerm,  FirstMonth,    FirstYear,
-                              Events,     AddButton,   EditButton, RemoveButton, Insurance,
+                              Events,     AddKind,     AddButton,  EditButton,   RemoveButton, Insurance,
                               PropertyValue, Premium, Adjustable, AdjustableButton};
     for (std::size_t k = 1; k < std::size(order); ++k)
         setTabOrder(order[k - 1], order[k]);

@@ -19,6 +19,7 @@
 class QLabel;
 class QLineEdit;
 class QCheckBox;
+class QComboBox;
 class QFormLayout;
 class QPushButton;
 class QTableWidget;
@@ -106,6 +107,7 @@ public:
     QLineEdit* FirstMonth;  // 1 to 12
     QLineEdit* FirstYear;
     QTableWidget* Events;
+    QComboBox* AddKind;
     QPushButton* AddButton;
     QPushButton* EditButton;
     QPushButton* RemoveButton;
@@ -139,6 +141,7 @@ private:
 
     plan::Plan plan_;
     RegionalSettings settings_;
+    std::vector<PlanEvent> newEvents_;  // what Add starts from, in AddKind's order
 };
 
 }  // namespace qm

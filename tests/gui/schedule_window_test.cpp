@@ -16,7 +16,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
-#include <QMenu>
+#include <QComboBox>
 #include <QMouseEvent>
 #include <QTableWidget>
 #include <QPrintDialog>
@@ -215,6 +215,13 @@ bool showsPlan(qm::TScheduleForm& form, const qm::plan::Plan& plan, const qm::Re
             return false;
     }
     return true;
+}
+
+// Add, for the kind of event at `index` in the list of kinds.
+void addKind(qm::TScheduleForm& form, int index)
+{
+    form.Plan->AddKind->setCurrentIndex(index);
+    form.Plan->AddButton->click();
 }
 
 // A row of the plan's list of events.
@@ -772,7 +779,7 @@ private slots:
         // table; the insurance's and the adjustable rate's fields are off
         // while they are.
         const QStringList plan{"LoanAmount", "LoanRate",   "LoanTerm",     "FirstMonth", "FirstYear",
-                               "Events",     "AddButton",  "EditButton",   "RemoveButton", "Insurance",
+                               "Events",     "AddKind",     "AddButton",  "EditButton",   "RemoveButton", "Insurance",
                                "Adjustable"};
         const QStringList expected =
             (switched ? QStringList{"Table", "ExportButton", "PrintButton", "HelpButton", "CloseButton",
@@ -1218,10 +1225,10 @@ private slots:
         QVERIFY(showsPlan(*form, expected));
 
         // A one-time extra of 10,000 with payment 61, recast: typed and Tab, Space, Enter.
-        QAction* once = form->Plan->AddButton->menu()->actions().value(2);
-        QVERIFY(once);
+        form->Plan->AddKind->setCurrentIndex(2);
+        QCOMPARE(form->Plan->AddKind->currentText(), QStringLiteral("One-time extra"));
         QString title;
-        duringModal([&] { once->trigger(); }, [&](QWidget* w) {
+        duringModal([&] { form->Plan->AddButton->click(); }, [&](QWidget* w) {
             title = w->windowTitle();
             QWidget* at = QApplication::focusWidget();
             QTest::keyClick(at, Qt::Key_A, Qt::ControlModifier);
@@ -1276,7 +1283,7 @@ private slots:
         QCOMPARE(form->Plan->plan(), expected);
 
         // A rate change, then the monthly extra removed (Delete in the list).
-        duringModal([&] { form->Plan->AddButton->menu()->actions().value(4)->trigger(); }, [&](QWidget* w) {
+        duringModal([&] { addKind(*form, 4); }, [&](QWidget* w) {
             auto* dialog = qobject_cast<qm::EventDialog*>(w);
             QVERIFY(dialog);
             dialog->field("Payment")->setText(QStringLiteral("121"));
@@ -1335,7 +1342,7 @@ private slots:
         const qm::plan::Plan before = form->Plan->plan();
         std::vector<SeenBox> boxes;
         bool stayedOpen = false;
-        duringModal([&] { form->Plan->AddButton->menu()->actions().value(0)->trigger(); }, [&](QWidget* w) {
+        duringModal([&] { addKind(*form, 0); }, [&](QWidget* w) {
             auto* dialog = qobject_cast<qm::EventDialog*>(w);
             QVERIFY(dialog);
             dialog->field(qPrintable(field))->setText(text);
@@ -1375,7 +1382,7 @@ private slots:
         form->show();
         QCOMPARE(form->Plan->LoanRate->text(), QStringLiteral("8,5"));
         QString help;
-        duringModal([&] { form->Plan->AddButton->menu()->actions().value(1)->trigger(); }, [&](QWidget* w) {
+        duringModal([&] { addKind(*form, 1); }, [&](QWidget* w) {
             auto* dialog = qobject_cast<qm::EventDialog*>(w);
             QVERIFY(dialog);
             dialog->field("Amount")->setText(QStringLiteral("2500,75"));
@@ -1385,7 +1392,7 @@ private slots:
         });
         QCOMPARE(eventRow(*form, 1), (QStringList{"Yearly extra", "2.500,75 \u20AC", "Each March from 1997", ""}));
         QCOMPARE(form->Plan->plan().extras.back().amount.text, std::string("2500.75"));
-        duringModal([&] { form->Plan->AddButton->menu()->actions().value(3)->trigger(); }, [&](QWidget* w) {
+        duringModal([&] { addKind(*form, 3); }, [&](QWidget* w) {
             auto* dialog = qobject_cast<qm::EventDialog*>(w);
             QVERIFY(dialog);
             if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("Help")))
