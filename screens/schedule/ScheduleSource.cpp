@@ -687,7 +687,10 @@ int TScheduleForm::printTo(QPrinter& printer)
     if (schedule_.plan)
         for (const QString& line : EventLines(*schedule_.plan, settings_))
             printout.paragraphs << line;
-    printout.paragraphs << ModelNote->text() << viewText() + QLatin1Char(' ') + totals << TotalsNote->text();
+    printout.paragraphs << ModelNote->text() << viewText() + QLatin1Char(' ') + totals;
+    if (!Comparison->text().isEmpty())
+        printout.paragraphs << Comparison->text();
+    printout.paragraphs << TotalsNote->text();
     if (chartModule_.renderView)
         printout.chart = [this](QPainter& painter, const QRectF& target) {
             // On paper: dark on white whatever the screen's theme, and no mark.
@@ -695,6 +698,8 @@ int TScheduleForm::printTo(QPrinter& printer)
             const chart::Picture paper =
                 SchedulePicture(schedule_, currentModel(), Qt::white, Qt::black, QColor(0xC0, 0xC0, 0xC0), &marks);
             chartModule_.drawView(Chart, &paper);
+            if (chartModule_.markView)
+                chartModule_.markView(Chart, std::nan(""));
             chartModule_.renderView(Chart, &painter, &target);
             buildChart();
             readOutCurrentRow();

@@ -1500,6 +1500,8 @@ private slots:
         QVERIFY2(text[0].contains(QStringLiteral("Rate change: 6.25 percent, From payment 121")), qPrintable(text[0]));
         QVERIFY2(text[0].contains(QStringLiteral("Mortgage insurance: $60.00 a month, property value $125,000.00")),
                  qPrintable(text[0]));
+        QVERIFY2(text[0].simplified().contains(QStringLiteral("Mortgage insurance ends by itself ") + when(dates.ends)),
+                 qPrintable(text[0]));
         // The table's pages show the columns shown, each header whole.
         for (const QString& word : {QStringLiteral("Rate"), QStringLiteral("(%)"), QStringLiteral("Insurance")})
             QVERIFY2(text[1].contains(QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(QRegularExpression::escape(word)),
