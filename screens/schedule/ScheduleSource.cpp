@@ -6,7 +6,9 @@
 #include <QClipboard>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -36,6 +38,7 @@
 #include "frame/geometry.h"
 #include "frame/messages.h"
 #include "frame/startup.h"
+#include "plan/plan_file.h"
 #include "screens/schedule/chart_data.h"
 #include "screens/schedule/schedule_print.h"
 
@@ -202,6 +205,14 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ExportButton);
     buttons->addWidget(PrintButton);
+    if (Plan) {
+        OpenPlanButton = button("OpenPlanButton", QStringLiteral("Open Plan..."));
+        SavePlanButton = button("SavePlanButton", QStringLiteral("Save Plan..."));
+        connect(OpenPlanButton, &QPushButton::clicked, this, &TScheduleForm::OpenPlanButtonClick);
+        connect(SavePlanButton, &QPushButton::clicked, this, &TScheduleForm::SavePlanButtonClick);
+        buttons->addWidget(OpenPlanButton);
+        buttons->addWidget(SavePlanButton);
+    }
     buttons->addWidget(HelpButton);
     buttons->addStretch(1);
     buttons->addWidget(CloseButton);
@@ -237,8 +248,10 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
                                                           Plan->Insurance, Plan->PropertyValue, Plan->Premium,
                                                           Plan->Adjustable, Plan->AdjustableButton})
             order.push_back(w);
-    for (QWidget* w : std::initializer_list<QWidget*>{Table, ExportButton, PrintButton, HelpButton, CloseButton})
-        order.push_back(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{Table, ExportButton, PrintButton, OpenPlanButton,
+                                                      SavePlanButton, HelpButton, CloseButton})
+        if (w)
+            order.push_back(w);
     for (std::size_t k = 1; k < order.size(); ++k)
         setTabOrder(order[k - 1], order[k]);
 
@@ -753,6 +766,65 @@ QString TScheduleForm::helpText()
 }
 
 void TScheduleForm::HelpButtonClick() { showInformation(this, helpText()); }
+
+QString TScheduleForm::openPlanFile(const QString& path)
+{
+    if (!Plan)
+        return QStringLiteral("This schedule has no plan");
+    const plan::PlanFileRead read = plan::ReadPlanFile(QFile::encodeName(path).toStdString());
+    if (read.error)
+        return qs(read.error->message);
+    Plan->setPlan(*read.plan);
+    setDescribedText(Status, QStringLiteral("Status"),
+                     QStringLiteral("Plan read from %1").arg(QDir::toNativeSeparators(path)));
+    return {};
+}
+
+QString TScheduleForm::savePlanFile(const QString& path)
+{
+    if (!Plan)
+        return QStringLiteral("This schedule has no plan");
+    if (const std::optional<std::string> failure =
+            plan::WritePlanFile(QFile::encodeName(path).toStdString(), Plan->plan())) {
+        const QString text = QStringLiteral("The plan could not be saved to %1: %2")
+                                 .arg(QDir::toNativeSeparators(path), qs(*failure));
+        setDescribedText(Status, QStringLiteral("Status"), text + QLatin1Char('.'));
+        return text;
+    }
+    setDescribedText(Status, QStringLiteral("Status"),
+                     QStringLiteral("Plan saved to %1").arg(QDir::toNativeSeparators(path)));
+    return {};
+}
+
+void TScheduleForm::OpenPlanButtonClick()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Plan"), folder,
+                                                      QStringLiteral("Plans (*.json);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    const QString failure = openPlanFile(path);
+    if (!failure.isEmpty())
+        showWarning(this, failure);
+}
+
+void TScheduleForm::SavePlanButtonClick()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString name = suggestedFileName(ExportFormat::Csv);
+    name.chop(4);  // ".csv"
+    name.replace(QStringLiteral("schedule-"), QStringLiteral("plan-"));
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Plan"),
+                                                QDir(folder).filePath(name + QStringLiteral(".json")),
+                                                QStringLiteral("Plans (*.json)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().compare(QStringLiteral("json"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".json");
+    const QString failure = savePlanFile(path);
+    if (!failure.isEmpty())
+        showApplicationError(this, failure);
+}
 
 // ---------------------------------------------------------------------------
 

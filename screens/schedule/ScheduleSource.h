@@ -72,11 +72,23 @@ public:
     QPushButton* ExportButton;
     QPushButton* PrintButton;
     QPushButton* HelpButton;
+    // The plan as a file (null without a plan).
+    QPushButton* OpenPlanButton = nullptr;
+    QPushButton* SavePlanButton = nullptr;
     QPushButton* CloseButton;
 
     void ExportButtonClick();
     void PrintButtonClick();
     void HelpButtonClick();
+    void OpenPlanButtonClick();
+    void SavePlanButtonClick();
+
+    // Reads a plan file into the panel, or leaves the plan as it is and
+    // returns why not (the file and the place named).
+    QString openPlanFile(const QString& path);
+    // Writes the plan as edited to `path`, whole or not at all; says where
+    // in the status line. Returns the failure text, empty when it worked.
+    QString savePlanFile(const QString& path);
 
     // Saves what is shown (the run, monthly or yearly) in `format` to `path`
     // as given, whole or not at all, and says where in the status line.

@@ -428,7 +428,7 @@ PlanPanel::PlanPanel(plan::Plan plan, RegionalSettings settings, QWidget* parent
     };
     row(QStringLiteral("Loan &amount:"), LoanAmount);
     row(QStringLiteral("Ra&te (percent):"), LoanRate);
-    row(QStringLiteral("Term (mont&hs):"), LoanTerm);
+    row(QStringLiteral("Term (month&s):"), LoanTerm);
     auto* first = new QHBoxLayout;
     first->addWidget(FirstMonth);
     first->addWidget(new QLabel(QStringLiteral("/"), this));
@@ -502,17 +502,17 @@ PlanPanel::PlanPanel(plan::Plan plan, RegionalSettings settings, QWidget* parent
     eventButtons->addWidget(RemoveButton);
     eventButtons->addStretch(1);
 
-    Insurance = new QGroupBox(QStringLiteral("Mortgage &insurance"), this);
+    Insurance = new QGroupBox(QStringLiteral("Mortgage i&nsurance"), this);
     Insurance->setObjectName(QStringLiteral("Insurance"));
     Insurance->setAccessibleName(QStringLiteral("Mortgage insurance"));
     Insurance->setCheckable(true);
     PropertyValue = field("PropertyValue", QStringLiteral("Property value"), 12);
     Premium = field("Premium", QStringLiteral("Monthly premium"), 8);
     auto* insurance = new QFormLayout(Insurance);
-    auto* valueLabel = new QLabel(QStringLiteral("Property &value:"), Insurance);
+    auto* valueLabel = new QLabel(QStringLiteral("Property val&ue:"), Insurance);
     valueLabel->setBuddy(PropertyValue);
     insurance->addRow(valueLabel, PropertyValue);
-    auto* premiumLabel = new QLabel(QStringLiteral("Monthly &premium:"), Insurance);
+    auto* premiumLabel = new QLabel(QStringLiteral("Monthly p&remium:"), Insurance);
     premiumLabel->setBuddy(Premium);
     insurance->addRow(premiumLabel, Premium);
     auto* insuranceHelp = new QLabel(
@@ -531,7 +531,7 @@ PlanPanel::PlanPanel(plan::Plan plan, RegionalSettings settings, QWidget* parent
     AdjustableSummary->setObjectName(QStringLiteral("AdjustableSummary"));
     AdjustableSummary->setWordWrap(true);
     AdjustableSummary->setTextFormat(Qt::PlainText);
-    AdjustableButton = button("AdjustableButton", QStringLiteral("&Set..."));
+    AdjustableButton = button("AdjustableButton", QStringLiteral("Chan&ge..."));
     AdjustableButton->setParent(Adjustable);
     auto* adjustable = new QVBoxLayout(Adjustable);
     adjustable->addWidget(AdjustableSummary);

@@ -782,10 +782,10 @@ private slots:
                                "Events",     "AddKind",     "AddButton",  "EditButton",   "RemoveButton", "Insurance",
                                "Adjustable"};
         const QStringList expected =
-            (switched ? QStringList{"Table", "ExportButton", "PrintButton", "HelpButton", "CloseButton",
-                                    "WithoutButton", "LenderButton", "YearlyButton"}
-                      : QStringList{"Table", "ExportButton", "PrintButton", "HelpButton", "CloseButton",
-                                    "WithButton", "ExactButton", "MonthlyButton"}) +
+            (switched ? QStringList{"Table", "ExportButton", "PrintButton", "OpenPlanButton", "SavePlanButton",
+                                    "HelpButton", "CloseButton", "WithoutButton", "LenderButton", "YearlyButton"}
+                      : QStringList{"Table", "ExportButton", "PrintButton", "OpenPlanButton", "SavePlanButton",
+                                    "HelpButton", "CloseButton", "WithButton", "ExactButton", "MonthlyButton"}) +
             plan + QStringList{"Table"};
         form->Table->setFocus();
         QCOMPARE(QApplication::focusWidget(), form->Table);
@@ -1603,6 +1603,39 @@ private slots:
         form->Plan->Adjustable->setChecked(false);
         QVERIFY(!form->Plan->plan().adjustable);
         QCOMPARE(form->model()->headerTexts().value(2), QStringLiteral("Payment"));
+    }
+
+    // The plan as a file: saved and read back to the same plan and figures;
+    // a broken file is refused with the file and the place named, and the
+    // plan stays as it was.
+    void planFileRoundTrip()
+    {
+        QTemporaryDir dir;
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        qm::plan::Plan p = form->Plan->plan();
+        p.rateChanges.push_back({100, {"7.125"}});
+        p.insurance = qm::plan::Insurance{{"120000"}, {"50"}};
+        form->Plan->setPlan(p);
+        const QString path = dir.filePath(QStringLiteral("mine.json"));
+        QCOMPARE(form->savePlanFile(path), QString());
+        QCOMPARE(form->Status->text(), QStringLiteral("Plan saved to ") + QDir::toNativeSeparators(path));
+
+        const auto other = windowFor(qm::pretarg::kScreen, qm::defaultTexts(qm::pretarg::kFields));
+        QCOMPARE(other->openPlanFile(path), QString());
+        QCOMPARE(other->Plan->plan(), p);
+        QVERIFY(showsPlan(*other, p));
+
+        const QString broken = dir.filePath(QStringLiteral("broken.json"));
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{ \"format\": \"quillmere-plan\", \"version\": 1,\n  \"loan\": { \"amount\": \"1000\", "
+                   "\"rate\": \"5\", \"term\": 12, \"first_payment\": \"2026-01\" },\n  \"extra\": [ { \"every\": "
+                   "\"year\", \"amount\": \"5\", \"month\": 13, \"from\": 2026 } ] }\n");
+        file.close();
+        const QString failure = other->openPlanFile(broken);
+        QVERIFY2(failure.contains(QStringLiteral("broken.json")) && failure.contains(QStringLiteral("extra[0].month")),
+                 qPrintable(failure));
+        QCOMPARE(other->Plan->plan(), p);
     }
 };
 
