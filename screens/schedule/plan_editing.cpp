@@ -192,6 +192,8 @@ EventDialog::EventDialog(const PlanEvent& event, RegionalSettings settings, Chec
     setObjectName(QStringLiteral("EventDialog"));
     setWindowTitle(EventKindText(event));
     setModal(true);
+    // Above the Schedule window, which stays on top itself.
+    setWindowFlag(Qt::WindowStaysOnTopHint);
     auto* layout = new QVBoxLayout(this);
     form_ = new QFormLayout;
     layout->addLayout(form_);
