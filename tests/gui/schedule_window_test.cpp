@@ -186,34 +186,40 @@ bool markShown(const qm::TScheduleForm& form)
     return false;
 }
 
-// The window shows the engine's runs of `plan` (exact, with and without
-// extras): every row's balance and the interest total.
 void clickRadio(QRadioButton* button);
 
+// The window shows the engine's runs of `plan` (both models, with and
+// without extras): every row's balance and the interest total.
 bool showsPlan(qm::TScheduleForm& form, const qm::plan::Plan& plan, const qm::RegionalSettings& settings = us())
 {
-    const qm::plan::PlanResult exact = qm::plan::ComputePlan(plan, qm::plan::Model::Exact);
-    if (exact.error) {
-        qWarning() << "the plan is refused:" << exact.error->message.c_str();
-        return false;
-    }
-    for (QRadioButton* run : {form.WithoutButton, form.WithButton}) {
-        clickRadio(run);
-        const qm::plan::PlanRun& want = run == form.WithButton ? exact.with : exact.without;
-        if (form.model()->rowCount() != static_cast<int>(want.rows.size())) {
-            qWarning() << "rows" << form.model()->rowCount() << "want" << want.rows.size();
+    for (const bool lender : {false, true}) {
+        const qm::plan::PlanResult result =
+            qm::plan::ComputePlan(plan, lender ? qm::plan::Model::Lender : qm::plan::Model::Exact);
+        if (result.error) {
+            qWarning() << "the plan is refused:" << result.error->message.c_str();
             return false;
         }
-        const int balance = form.model()->columnCount() - 1;  // the last column
-        for (std::size_t k = 0; k < want.rows.size(); ++k)
-            if (form.model()->cellText(static_cast<int>(k), balance) !=
-                QString::fromStdString(qm::CurrencyText(want.rows[k].balance, settings))) {
-                qWarning() << "row" << k << form.model()->cellText(static_cast<int>(k), balance);
+        clickRadio(lender ? form.LenderButton : form.ExactButton);
+        for (QRadioButton* run : {form.WithoutButton, form.WithButton}) {
+            clickRadio(run);
+            const qm::plan::PlanRun& want = run == form.WithButton ? result.with : result.without;
+            if (form.model()->rowCount() != static_cast<int>(want.rows.size())) {
+                qWarning() << "rows" << form.model()->rowCount() << "want" << want.rows.size();
                 return false;
             }
-        if (!form.Totals->text().contains(QString::fromStdString(qm::CurrencyText(want.totalInterest, settings))))
-            return false;
+            const int balance = form.model()->columnCount() - 1;  // the last column
+            for (std::size_t k = 0; k < want.rows.size(); ++k)
+                if (form.model()->cellText(static_cast<int>(k), balance) !=
+                    QString::fromStdString(qm::CurrencyText(want.dollars(want.rows[k].balance), settings))) {
+                    qWarning() << "row" << k << form.model()->cellText(static_cast<int>(k), balance);
+                    return false;
+                }
+            if (!form.Totals->text().contains(
+                    QString::fromStdString(qm::CurrencyText(want.dollars(want.totalInterest), settings))))
+                return false;
+        }
     }
+    clickRadio(form.ExactButton);
     return true;
 }
 
