@@ -1236,7 +1236,11 @@ private slots:
         QString title;
         duringModal([&] { form->Plan->AddButton->click(); }, [&](QWidget* w) {
             title = w->windowTitle();
+            // The keys go where the focus is once the dialog has it.
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QTRY_VERIFY(QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget()));
             QWidget* at = QApplication::focusWidget();
+            QCOMPARE(at->objectName(), QStringLiteral("Amount"));
             QTest::keyClick(at, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(at, QStringLiteral("10000"));
             QTest::keyClick(at, Qt::Key_Tab);
