@@ -518,8 +518,9 @@ TEST(PlanProperties, RowsAddUp)
             }
             EXPECT_GE(r.without.totalInterest, r.with.totalInterest);
             // A recast pays what is left over the whole term again.
-            if (std::none_of(p.extras.begin(), p.extras.end(), [](const Extra& e) { return e.recast; }))
+            if (std::none_of(p.extras.begin(), p.extras.end(), [](const Extra& e) { return e.recast; })) {
                 EXPECT_GE(r.without.months, r.with.months);
+            }
         }
     }
     EXPECT_GT(computed, 200);
@@ -544,8 +545,9 @@ TEST(PlanDecimals, ReadTheCLocaleFormOnly)
         SCOPED_TRACE(c.text);
         const std::optional<ExactDecimal> d = ParseDecimal(c.text);
         ASSERT_EQ(d.has_value(), c.plain.has_value());
-        if (d)
+        if (d) {
             EXPECT_EQ(DecimalText(*d), *c.plain);
+        }
     }
 }
 
