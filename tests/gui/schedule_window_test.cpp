@@ -306,7 +306,8 @@ private slots:
         });
         QCOMPARE(run.windowsSeen, 1);
         QCOMPARE(run.windowsForcedShut, 0);
-        QCOMPARE(title, QStringLiteral("QM Schedule"));
+        // The plan has no name nor file yet; [*] is where an unsaved change is marked.
+        QCOMPARE(title, QStringLiteral("QM Schedule[*]"));
         QVERIFY(tableHasFocus);
         QCOMPARE(rows, static_cast<int>(expected.exactWith.rows.size()));
         QVERIFY2(totals.contains(QString::fromStdString(qm::CurrencyText(expected.exactWith.totalInterest, us()))),
