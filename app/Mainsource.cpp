@@ -50,7 +50,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setFixedSize(632, 413);
     setFont(windowFont());
-    paint(this, colour::black, colour::buttonFace());
+    paint(this, colour::ink(), colour::buttonFace());
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().topLeft());
 
@@ -69,9 +69,9 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     new PicturePanel(this, "qmPanel2", "qmimage1");
 
     for (const Description& d : kDescriptions) {
-        makeLabel(this, d.titleName, QString::fromUtf8(d.title), pixelFont(kTimes, 16, true, true), colour::blue,
+        makeLabel(this, d.titleName, QString::fromUtf8(d.title), pixelFont(kTimes, 16, true, true), colour::title(),
                   {d.titleLeft, d.titleTop});
-        QLabel* text = makeLabel(this, d.textName, QString::fromUtf8(d.text), bodyFont(), colour::black,
+        QLabel* text = makeLabel(this, d.textName, QString::fromUtf8(d.text), bodyFont(), colour::ink(),
                                  {d.left, d.top});
         text->setWordWrap(true);
         text->setFixedSize(d.width, d.height);
