@@ -23,12 +23,11 @@ inline constexpr const char* kNeverPaidOff =
 inline constexpr const char* kResultsHelp =
     "About the results: PI is the monthly principal and interest; the new monthly PI adds the prepayment. Interest "
     "saved is the interest without the prepayment less the interest with it; time saved is how many months "
-    "sooner the loan is paid off; the new end date is the month of the last payment. "
-    "Rate of Return is the annual rate at which the extra payments, saved as equal monthly deposits and "
+    "sooner the loan is paid off; the new end date is the month of the last payment."
+    "\n\nRate of Return is the annual rate at which the extra payments, saved as equal monthly deposits and "
     "compounded monthly, would grow to the interest they save. So it is below the loan's rate when the loan "
     "ends before the deposits would have earned as much. \"Return would be negative\" means the interest saved "
-    "is less than the extra payments added up. "
-    "(ccyy) means a year with its century: 1995, not 95.";
+    "is less than the extra payments added up.\n\n(ccyy) means a year with its century: 1995, not 95.";
 
 Outcome PrepaySummaryCalculation(const FieldTexts& texts, const RegionalSettings& settings);
 // The same calculation, also handing out the two runs it made.
