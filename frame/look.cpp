@@ -15,6 +15,11 @@ QColor colour::buttonFace() { return QApplication::palette().color(QPalette::Act
 
 namespace {
 
+// A colour the frame picks aims a little above the threshold: the smoothed
+// edges of glyphs never reach the full ink, and text drawn exactly at 4.5:1
+// measures just below it on the screen.
+constexpr double kGlyphMargin = 1.05;
+
 // `a` moved the fraction `t` of the way to `b`, in whole 8-bit steps: the
 // colour as it is drawn, so that its contrast is measured as it will show.
 QColor mix(const QColor& a, const QColor& b, qreal t)
@@ -41,7 +46,7 @@ QColor colour::mutedInk()
     // body text (on a dark face, a light grey); when the ink itself is
     // barely readable, that of dimmed text, so that grey stays apart.
     const QColor text = ink();
-    const double wanted = contrastRatio(text, face) >= 7.0 ? kTextContrast : kDimContrast;
+    const double wanted = (contrastRatio(text, face) >= 7.0 ? kTextContrast : kDimContrast) * kGlyphMargin;
     QColor best = text;
     for (int step = 1; step < 64; ++step) {
         const qreal t = step / 64.0;
@@ -83,7 +88,7 @@ QColor readableOn(const QColor& wanted, const QColor& background, double minimum
     for (int step = 1; step <= 64; ++step) {
         const qreal t = step / 64.0;
         const QColor blend = mix(from, towards, t);
-        if (contrastRatio(blend, background) >= minimum)
+        if (contrastRatio(blend, background) >= minimum * kGlyphMargin)
             return blend;
     }
     return towards;

@@ -46,7 +46,8 @@ double contrastRatio(const QColor& a, const QColor& b);
 
 // `wanted` if it reaches `minimum` against `background`, else the least
 // blend of it towards black or white (whichever goes further from the
-// background) that does.
+// background) that reaches a little more, so that smoothed glyph edges
+// still show `minimum`.
 QColor readableOn(const QColor& wanted, const QColor& background, double minimum);
 
 // Gives an edit or a push button the palette's own text and background

@@ -2,12 +2,15 @@
 // light and a dark desktop palette, a Help that explains the results, the
 // Defaults button, and windows and boxes tied to the window they belong to.
 #include <QApplication>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -147,6 +150,37 @@ QStringList unreadable(const QWidget& window, const std::function<bool(const QLa
     return found;
 }
 
+// The same, measured on the pixels: in each label's rectangle the commonest
+// colour is the background and the pixel that stands out most from it the
+// ink, so a style or a fill that ignores the palette is caught too.
+QStringList unreadablePixels(QWidget& window, const std::function<bool(const QLabel*)>& dimmed, double minimum,
+                             double dim)
+{
+    QStringList found;
+    const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = shot.devicePixelRatio();
+    for (const QLabel* l : window.findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(&window) || l->text().trimmed().isEmpty())
+            continue;
+        const QRect r(l->mapTo(&window, QPoint(0, 0)) * ratio, l->size() * ratio);
+        QHash<QRgb, int> counts;
+        for (int y = r.top(); y <= r.bottom() && y < shot.height(); ++y)
+            for (int x = r.left(); x <= r.right() && x < shot.width(); ++x)
+                ++counts[shot.pixel(x, y)];
+        QRgb back = 0;
+        int most = -1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > most)
+                most = it.value(), back = it.key();
+        double best = 1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            best = std::max(best, contrast(QColor(it.key()), QColor(back)));
+        if (best < (dimmed(l) ? dim : minimum))
+            found << QStringLiteral("%1 shows %2:1 on %3").arg(l->objectName()).arg(best, 0, 'f', 2).arg(QColor(back).name());
+    }
+    return found;
+}
+
 }  // namespace
 
 class EveryWindowTest : public QObject {
@@ -195,7 +229,8 @@ private slots:
         qm::TMainForm menu;
         menu.show();
         QVERIFY(QTest::qWaitForWindowExposed(&menu));
-        const QStringList inMenu = unreadable(menu, never, qm::kTextContrast, qm::kDimContrast);
+        QStringList inMenu = unreadable(menu, never, qm::kTextContrast, qm::kDimContrast);
+        inMenu << unreadablePixels(menu, never, qm::kTextContrast, qm::kDimContrast);
         QVERIFY2(inMenu.isEmpty(), qPrintable(inMenu.join("; ")));
 
         for (const QString& name : kPrintedScreens) {
@@ -204,6 +239,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(form.get()));
             QVERIFY(boxesDuring([&] { form->CalculateButton->click(); }).empty());
             QStringList found = unreadable(*form, never, qm::kTextContrast, qm::kDimContrast);
+            found << unreadablePixels(*form, never, qm::kTextContrast, qm::kDimContrast);
             QVERIFY2(found.isEmpty(), qPrintable(name + ": " + found.join("; ")));
 
             // An edit turns every result grey.
@@ -215,6 +251,7 @@ private slots:
                 grey += form->isStale(r);
             QVERIFY(grey > 0);
             found = unreadable(*form, stale, qm::kTextContrast, qm::kDimContrast);
+            found << unreadablePixels(*form, stale, qm::kTextContrast, qm::kDimContrast);
             QVERIFY2(found.isEmpty(), qPrintable(name + " (earlier results): " + found.join("; ")));
             // Grey is still told apart from current results.
             const char* firstResult = form->layout().screen.resultLabels.front();
