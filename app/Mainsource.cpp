@@ -1,6 +1,7 @@
 #include "app/Mainsource.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
@@ -97,9 +98,22 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     for (qsizetype i = 1; i < tabs.size(); ++i)
         QWidget::setTabOrder(tabs[i - 1], tabs[i]);
     Qualifybutton->setFocus();
+    // A desktop theme switched while the menu is open: its colours again.
+    whenPaletteChanges(this, [this] { applyColours(); });
 }
 
 TMainForm::~TMainForm() = default;
+
+void TMainForm::applyColours()
+{
+    paint(this, colour::ink(), colour::buttonFace());
+    for (const Description& d : kDescriptions) {
+        paint(findChild<QLabel*>(QString::fromLatin1(d.titleName)), colour::title());
+        paint(findChild<QLabel*>(QString::fromLatin1(d.textName)), colour::ink());
+    }
+    for (QPushButton* button : findChildren<QPushButton*>())
+        paintControl(button);
+}
 
 void TMainForm::QualifybuttonClick() { openScreen(QualifyForm); }
 void TMainForm::PresummbuttonClick() { openScreen(PreSummForm); }

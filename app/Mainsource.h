@@ -58,6 +58,8 @@ public:
     void openScreen(Form*& reference, Factory create);
 
 private:
+    void applyColours();
+
     // The field texts each screen closed with, by screen id: kept for the run only.
     std::map<std::string, FieldTexts> keptTexts_;
 

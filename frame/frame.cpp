@@ -113,6 +113,12 @@ TCalcForm::TCalcForm(const ScreenLayout& layout, QWidget* parent) : QDialog(pare
     placeBands();
     orderTabs();
     FormCreate();
+    // A desktop theme switched while the screen is open: its colours again.
+    whenPaletteChanges(this, [this] {
+        setPrintLook(printLook_);
+        for (QPushButton* button : findChildren<QPushButton*>())
+            paintControl(button);
+    });
 }
 
 TCalcForm::~TCalcForm() = default;

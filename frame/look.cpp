@@ -1,6 +1,7 @@
 #include "frame/look.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
@@ -92,6 +93,35 @@ QColor readableOn(const QColor& wanted, const QColor& background, double minimum
             return blend;
     }
     return towards;
+}
+
+namespace {
+
+// The application is told of a new palette as an event sent to itself.
+class PaletteWatch : public QObject {
+public:
+    PaletteWatch(QObject* owner, std::function<void()> recolour) : QObject(owner), recolour_(std::move(recolour))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance())
+            recolour_();
+        return false;
+    }
+
+private:
+    std::function<void()> recolour_;
+};
+
+}  // namespace
+
+void whenPaletteChanges(QObject* owner, std::function<void()> recolour)
+{
+    new PaletteWatch(owner, std::move(recolour));
 }
 
 void paintControl(QWidget* control)

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <functional>
 
 #include "frame/geometry.h"
 
@@ -49,6 +50,11 @@ double contrastRatio(const QColor& a, const QColor& b);
 // background) that reaches a little more, so that smoothed glyph edges
 // still show `minimum`.
 QColor readableOn(const QColor& wanted, const QColor& background, double minimum);
+
+// Calls `recolour` whenever the application's palette changes (a desktop
+// theme switched while the program runs), as long as `owner` lives. Windows
+// whose colours are set explicitly are not told otherwise.
+void whenPaletteChanges(QObject* owner, std::function<void()> recolour);
 
 // Gives an edit or a push button the palette's own text and background
 // colours for its kind, each text readable on its background, the disabled

@@ -277,6 +277,37 @@ private slots:
         }
     }
 
+    // A theme changed while the windows are open (the desktop switching to
+    // dark, and back) recolours them, earlier results included.
+    void followsAThemeChangedWhileOpen()
+    {
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        qm::TMainForm menu;
+        menu.show();
+        const std::unique_ptr<qm::TCalcForm> form = openScreen(QStringLiteral("Prepay Summary"));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(boxesDuring([&] { form->CalculateButton->click(); }).empty());
+        form->field("PreAmt")->setText(QStringLiteral("60"));
+        const auto stale = [&](const QLabel* l) { return form->isStale(l->objectName().toStdString()); };
+        const auto never = [](const QLabel*) { return false; };
+
+        for (const QPalette& p : {darkFusion(), QApplication::style()->standardPalette()}) {
+            QApplication::setPalette(p);
+            QCOMPARE(behind(form->label("Label2"), QPalette::Active), p.color(QPalette::Button));
+            QCOMPARE(behind(menu.findChild<QLabel*>("Label7"), QPalette::Active), p.color(QPalette::Button));
+            QStringList found = unreadable(menu, never, qm::kTextContrast, qm::kDimContrast);
+            found << unreadablePixels(menu, never, qm::kTextContrast, qm::kDimContrast);
+            found << unreadable(*form, stale, qm::kTextContrast, qm::kDimContrast);
+            found << unreadablePixels(*form, stale, qm::kTextContrast, qm::kDimContrast);
+            QVERIFY2(found.isEmpty(), qPrintable(found.join("; ")));
+            QVERIFY(form->isStale("IntSaved"));
+            QCOMPARE(form->label("IntSaved")->palette().color(QPalette::WindowText), qm::colour::mutedInk());
+        }
+        QCOMPARE(form->label("Label2")->palette().color(QPalette::WindowText), QColor(Qt::black));
+        QCOMPARE(menu.findChild<QLabel*>("Label4")->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    }
+
     // The light palette keeps the look the screens were drawn with.
     void lightPaletteKeepsTheDrawnColours()
     {
