@@ -337,8 +337,9 @@ void PrintingTest::savesAsPdfWithoutAPrinter()
     QCOMPARE(lookOf(*form), normalLook);
 
     seen.clear();
-    // A folder where not even the superuser can make files.
-    const QString unwritable = QStringLiteral("/proc/quillmere-page.pdf");
+    // A folder where not even the superuser can make files (and whose
+    // entries the dialog can list without reading anything that blocks).
+    const QString unwritable = QStringLiteral("/sys/quillmere-page.pdf");
     std::vector<QString> texts;
     run = duringModal([&] { QTest::mouseClick(form->PrintButton, Qt::LeftButton); }, [&](QWidget* w) {
         if (auto* box = qobject_cast<QMessageBox*>(w); box && !box->button(QMessageBox::Save))
