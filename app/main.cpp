@@ -63,8 +63,8 @@ constexpr const char* kToolkitOptionsWithValue[] = {
 };
 constexpr const char* kToolkitSwitches[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
 
-// How many arguments the toolkit option at argv[i] takes up (1 or 2), or 0
-// when argv[i] is none of them.
+// How many arguments the toolkit option at argv[i] takes up (1 or 2); 0
+// when argv[i] is none of them, -1 when it lacks its value.
 int toolkitOptionLength(int argc, char* argv[], int i)
 {
     std::string arg = argv[i];
@@ -75,7 +75,7 @@ int toolkitOptionLength(int argc, char* argv[], int i)
     const std::string name = arg.substr(0, equals);
     for (const char* option : kToolkitOptionsWithValue)
         if (name == option)
-            return equals != std::string::npos ? 1 : (i + 1 < argc ? 2 : 0);
+            return equals != std::string::npos ? 1 : (i + 1 < argc ? 2 : -1);
     for (const char* option : kToolkitSwitches)
         if (arg == option)
             return 1;
@@ -122,6 +122,8 @@ int main(int argc, char* argv[])
     bool explicitPlatform = false;
     for (int i = 1; i < argc;) {
         const int length = toolkitOptionLength(argc, argv, i);
+        if (length < 0)
+            return refuse(std::string("option '") + argv[i] + "' needs a value");
         if (length == 0) {
             const bool option = argv[i][0] == '-' && argv[i][1] != '\0';
             return refuse(std::string(option ? "unknown option '" : "unexpected argument '") + argv[i] + "'");

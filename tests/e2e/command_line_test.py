@@ -34,7 +34,7 @@ class CommandLine(unittest.TestCase):
         # Refused before any display is looked for: the same without one.
         cases = {"--bogus": "unknown option '--bogus'", "-x": "unknown option '-x'",
                  "--help-me": "unknown option '--help-me'", "file.txt": "unexpected argument 'file.txt'",
-                 "-style": "unknown option '-style'"}  # a value option with no value
+                 "-style": "option '-style' needs a value"}
         for arg, reason in cases.items():
             rc, out, err = run(arg)
             self.assertEqual((rc, out), (64, ""), arg)
