@@ -1,6 +1,7 @@
 #include "app/Mainsource.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
@@ -50,7 +51,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setFixedSize(632, 413);
     setFont(windowFont());
-    paint(this, colour::black, colour::buttonFace());
+    paint(this, colour::ink(), colour::buttonFace());
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().topLeft());
 
@@ -69,9 +70,9 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     new PicturePanel(this, "qmPanel2", "qmimage1");
 
     for (const Description& d : kDescriptions) {
-        makeLabel(this, d.titleName, QString::fromUtf8(d.title), pixelFont(kTimes, 16, true, true), colour::blue,
+        makeLabel(this, d.titleName, QString::fromUtf8(d.title), pixelFont(kTimes, 16, true, true), colour::title(),
                   {d.titleLeft, d.titleTop});
-        QLabel* text = makeLabel(this, d.textName, QString::fromUtf8(d.text), bodyFont(), colour::black,
+        QLabel* text = makeLabel(this, d.textName, QString::fromUtf8(d.text), bodyFont(), colour::ink(),
                                  {d.left, d.top});
         text->setWordWrap(true);
         text->setFixedSize(d.width, d.height);
@@ -97,9 +98,22 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     for (qsizetype i = 1; i < tabs.size(); ++i)
         QWidget::setTabOrder(tabs[i - 1], tabs[i]);
     Qualifybutton->setFocus();
+    // A desktop theme switched while the menu is open: its colours again.
+    whenPaletteChanges(this, [this] { applyColours(); });
 }
 
 TMainForm::~TMainForm() = default;
+
+void TMainForm::applyColours()
+{
+    paint(this, colour::ink(), colour::buttonFace());
+    for (const Description& d : kDescriptions) {
+        paint(findChild<QLabel*>(QString::fromLatin1(d.titleName)), colour::title());
+        paint(findChild<QLabel*>(QString::fromLatin1(d.textName)), colour::ink());
+    }
+    for (QPushButton* button : findChildren<QPushButton*>())
+        paintControl(button);
+}
 
 void TMainForm::QualifybuttonClick() { openScreen(QualifyForm); }
 void TMainForm::PresummbuttonClick() { openScreen(PreSummForm); }

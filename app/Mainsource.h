@@ -3,8 +3,11 @@
 
 #include <QWidget>
 #include <exception>
+#include <map>
 #include <memory>
+#include <string>
 
+#include "frame/frame.h"
 #include "frame/messages.h"
 
 class QPushButton;
@@ -49,10 +52,17 @@ public:
     // Creates a screen with `create`, shows it modally and destroys it however
     // it closes; `reference` holds it meanwhile. A screen that cannot be made
     // is reported in the application error box and the menu goes on.
+    // A screen opened again in the same run shows the texts its fields had
+    // when it closed (its results empty); a new run starts from the defaults.
     template <class Form, class Factory>
     void openScreen(Form*& reference, Factory create);
 
 private:
+    void applyColours();
+
+    // The field texts each screen closed with, by screen id: kept for the run only.
+    std::map<std::string, FieldTexts> keptTexts_;
+
     template <class Form>
     void openScreen(Form*& reference)
     {
@@ -70,9 +80,13 @@ void TMainForm::openScreen(Form*& reference, Factory create)
         showApplicationError(this, QString::fromUtf8(e.what()));
         return;
     }
+    const std::string id = form->layout().screen.id;
+    if (const auto kept = keptTexts_.find(id); kept != keptTexts_.end())
+        form->setFieldTexts(kept->second);
     reference = form.get();
     form->exec();
     reference = nullptr;
+    keptTexts_[id] = form->fieldTexts();
 }
 
 }  // namespace qm

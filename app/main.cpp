@@ -24,6 +24,9 @@ constexpr const char* kHelp =
     "  --help     this text\n"
     "  --version  the version\n"
     "\n"
+    "Qt's own options (-platform, -style, -display, -geometry, -reverse ...)\n"
+    "are taken as the toolkit documents them; anything else is refused.\n"
+    "\n"
     "It needs a graphical session; on a machine without one, start it inside a\n"
     "virtual display: xvfb-run quillmere\n";
 
@@ -46,6 +49,44 @@ void whileStarting(QtMsgType type, const QMessageLogContext&, const QString& mes
         std::_Exit(1);
     }
     heldBack().push_back(message.toLocal8Bit().toStdString());
+}
+
+constexpr int kExitUsage = 64;
+
+// The toolkit's own options, which its application object reads and removes
+// from the arguments: those that take a value (as the next argument or after
+// "="), then the switches. Either may be written with one dash or two.
+constexpr const char* kToolkitOptionsWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+    "qwindowtitle", "style", "stylesheet", "session", "display", "geometry", "title", "name", "visual",
+    "qmljsdebugger",
+};
+constexpr const char* kToolkitSwitches[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
+
+// How many arguments the toolkit option at argv[i] takes up (1 or 2); 0
+// when argv[i] is none of them, -1 when it lacks its value.
+int toolkitOptionLength(int argc, char* argv[], int i)
+{
+    std::string arg = argv[i];
+    if (arg.size() < 2 || arg[0] != '-')
+        return 0;
+    arg.erase(0, arg.starts_with("--") ? 2 : 1);
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    for (const char* option : kToolkitOptionsWithValue)
+        if (name == option)
+            return equals != std::string::npos ? 1 : (i + 1 < argc ? 2 : -1);
+    for (const char* option : kToolkitSwitches)
+        if (arg == option)
+            return 1;
+    return 0;
+}
+
+int refuse(const std::string& reason)
+{
+    std::fprintf(stderr, "quillmere: %s (see quillmere --help)\nusage: quillmere [--help | --version]\n",
+                 reason.c_str());
+    return kExitUsage;
 }
 
 bool platformNeedsDisplay()
@@ -77,10 +118,20 @@ int main(int argc, char* argv[])
             return std::fflush(stdout) == 0 ? 0 : 74;
         }
     }
-    // Other arguments are the toolkit's own (-platform, -style ...).
+    // The program takes no arguments; the toolkit's own options pass.
     bool explicitPlatform = false;
-    for (int i = 1; i < argc; ++i)
-        explicitPlatform = explicitPlatform || std::strcmp(argv[i], "-platform") == 0;
+    for (int i = 1; i < argc;) {
+        const int length = toolkitOptionLength(argc, argv, i);
+        if (length < 0)
+            return refuse(std::string("option '") + argv[i] + "' needs a value");
+        if (length == 0) {
+            const bool option = argv[i][0] == '-' && argv[i][1] != '\0';
+            return refuse(std::string(option ? "unknown option '" : "unexpected argument '") + argv[i] + "'");
+        }
+        explicitPlatform = explicitPlatform || std::strcmp(argv[i], "-platform") == 0 ||
+                           std::strcmp(argv[i], "--platform") == 0;
+        i += length;
+    }
     if (!explicitPlatform && platformNeedsDisplay() && !displayNamed()) {
         std::fputs(kNoDisplay, stderr);
         return 1;

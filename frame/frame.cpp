@@ -100,7 +100,7 @@ TCalcForm::TCalcForm(const ScreenLayout& layout, QWidget* parent) : QDialog(pare
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setFixedSize(layout_.clientWidth, layout_.clientHeight);
     setFont(windowFont());
-    paint(this, colour::black, colour::buttonFace());
+    paint(this, colour::ink(), colour::buttonFace());
     // The system's default place for a dialog frame: the top-left corner.
     QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     if (screen)
@@ -113,6 +113,12 @@ TCalcForm::TCalcForm(const ScreenLayout& layout, QWidget* parent) : QDialog(pare
     placeBands();
     orderTabs();
     FormCreate();
+    // A desktop theme switched while the screen is open: its colours again.
+    whenPaletteChanges(this, [this] {
+        setPrintLook(printLook_);
+        for (QPushButton* button : findChildren<QPushButton*>())
+            paintControl(button);
+    });
 }
 
 TCalcForm::~TCalcForm() = default;
@@ -136,6 +142,8 @@ void TCalcForm::buildButtonBar()
     };
     CalculateButton = button("CalculateButton", "Calculate", 8, 75, &TCalcForm::CalculateButtonClick);
     HelpButton = button("HelpButton", "Help", 96, 75, &TCalcForm::HelpButtonClick);
+    // Between Help and Print; Alt+D presses it from anywhere on the screen.
+    DefaultsButton = button("DefaultsButton", "&Defaults", 196, 75, &TCalcForm::DefaultsButtonClick);
     PrintButton = button("PrintButton", "Print", 296, 75, &TCalcForm::PrintButtonClick);
     ExitButton = button("ExitButton", "Main Menu", 544, 77, &TCalcForm::ExitButtonClick);
 }
@@ -146,7 +154,7 @@ void TCalcForm::buildBody()
         auto* panel = new BevelPanel(this, false);
         panel->setObjectName(qs(p.name));
         panel->setGeometry(p.left, p.top, p.width, p.height);
-        paint(panel, colour::black, colour::buttonFace());
+        paint(panel, colour::ink(), colour::buttonFace());
         panels_.insert(panel->objectName(), panel);
     }
     for (const LabelDecl& decl : layout_.labels) {
@@ -154,7 +162,7 @@ void TCalcForm::buildBody()
         const bool highlightedCaption = decl.kind == LabelKind::Highlighted;
         const bool bold = highlightedCaption || (decl.style & Bold);
         QLabel* l = makeLabel(parent, decl.name, qs(decl.text), bodyFont(bold),
-                              highlightedCaption ? colour::white : colour::black, {decl.left, decl.top},
+                              highlightedCaption ? colour::white : colour::ink(), {decl.left, decl.top},
                               highlightedCaption ? colour::green : QColor());
         if (decl.style & RightAligned)
             l->move(decl.left - l->width(), decl.top);
@@ -173,7 +181,7 @@ void TCalcForm::buildBody()
         auto* edit = new QLineEdit(this);
         edit->setObjectName(qs(decl.name));
         edit->setFont(bodyFont());
-        paint(edit, colour::black);
+        paintControl(edit);
         edit->setGeometry(decl.left, decl.top, decl.width, kFieldHeight);
         if (fieldSpec.maxLength > 0)
             edit->setMaxLength(fieldSpec.maxLength);
@@ -234,6 +242,7 @@ void TCalcForm::orderTabs()
         chain << PrintButton << ExitButton;
     else
         chain << ExitButton << PrintButton;
+    chain << DefaultsButton;  // after the buttons every screen had before it
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
     chain.front()->setFocus();
@@ -250,16 +259,40 @@ void TCalcForm::placeBands()
     buttonBar_->setGeometry(0, h - bar, w, bar);
 }
 
+QColor TCalcForm::plainInk(bool stale) const
+{
+    // Paper is white whatever the desktop's theme.
+    if (printLook_)
+        return stale ? colour::muted : colour::black;
+    return stale ? colour::mutedInk() : colour::ink();
+}
+
 void TCalcForm::setPrintLook(bool on)
 {
     printLook_ = on;
-    paint(this, colour::black, on ? colour::white : colour::buttonFace());
+    paint(this, plainInk(false), on ? colour::white : colour::buttonFace());
     placeBands();
-    for (const LabelDecl& decl : layout_.labels)
+    for (const LabelDecl& decl : layout_.labels) {
+        QLabel* l = label(decl.name);
         if (decl.kind == LabelKind::Highlighted)
-            paint(label(decl.name), on ? colour::black : colour::white, on ? colour::white : colour::green);
+            paint(l, on ? colour::black : colour::white, on ? colour::white : colour::green);
+        else
+            paint(l, plainInk(stale_.contains(l)));
+    }
     for (QWidget* p : std::as_const(panels_))
-        paint(p, colour::black, on ? colour::white : colour::buttonFace());
+        paint(p, plainInk(false), on ? colour::white : colour::buttonFace());
+    // Fields print black on white; on the screen they follow the palette.
+    for (QLineEdit* edit : std::as_const(fields_)) {
+        paintControl(edit);
+        if (on) {
+            QPalette pal = edit->palette();
+            for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                pal.setColor(group, QPalette::Base, colour::white);
+                pal.setColor(group, QPalette::Text, colour::black);
+            }
+            edit->setPalette(pal);
+        }
+    }
 }
 
 QLineEdit* TCalcForm::field(std::string_view name) const
@@ -289,6 +322,25 @@ FieldTexts TCalcForm::fieldTexts() const
     return texts;
 }
 
+void TCalcForm::setFieldTexts(const FieldTexts& texts)
+{
+    if (texts.size() != layout_.screen.fields.size())
+        return;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        field(layout_.screen.fields[i].name)->setText(QString::fromStdString(texts[i]));
+}
+
+void TCalcForm::DefaultsButtonClick()
+{
+    FormCreate();
+    if (QLineEdit* first = fields_.value(qs(layout_.fields.front().name))) {
+        first->setFocus(Qt::OtherFocusReason);
+        first->selectAll();
+    }
+}
+
+void TCalcForm::CalculateButtonClick() { applyOutcome(layout_.screen.calculate(fieldTexts(), regional())); }
+
 void TCalcForm::FormCreate()
 {
     // In the regional decimal separator, so that untouched defaults convert.
@@ -313,7 +365,7 @@ void TCalcForm::setStale(QLabel* result, bool stale)
         stale_.insert(result);
     else
         stale_.remove(result);
-    paint(result, stale ? colour::muted : colour::black);
+    paint(result, plainInk(stale));
 }
 
 bool TCalcForm::isStale(std::string_view resultLabel) const
@@ -390,7 +442,15 @@ void TCalcForm::applyOutcome(const Outcome& outcome)
     }
 }
 
-void TCalcForm::HelpButtonClick() { showInformation(this, qs(layout_.helpNote)); }
+QString TCalcForm::helpText() const
+{
+    QString text = qs(layout_.helpNote);
+    if (layout_.resultsHelp)
+        text += QStringLiteral("\n\n") + qs(layout_.resultsHelp);
+    return text;
+}
+
+void TCalcForm::HelpButtonClick() { showInformation(this, helpText()); }
 
 QString TCalcForm::printInPrintLook(const std::function<QString()>& print)
 {
@@ -411,8 +471,22 @@ QString TCalcForm::printInPrintLook(const std::function<QString()>& print)
 void TCalcForm::PrintButtonClick()
 {
     const QString failure = printInPrintLook([this] { return printOnDefaultPrinter(*this, windowTitle()); });
-    if (!failure.isEmpty())
+    if (failure.isEmpty())
+        return;
+    const bool noPrinter = failure == QLatin1String(kNoDefaultPrinter) || failure == QLatin1String(kInvalidPrinter);
+    if (!noPrinter) {
         showApplicationError(this, failure);
+        return;
+    }
+    // Without a printer the page can still be kept, as a PDF file.
+    if (!offerPdfInstead(this, failure))
+        return;
+    const QString path = askPdfFile(this, suggestedPdfPath(qs(layout_.screen.title)));
+    if (path.isEmpty())
+        return;
+    const QString pdfFailure = printInPrintLook([&] { return printFormToPdf(*this, path, windowTitle()); });
+    if (!pdfFailure.isEmpty())
+        showApplicationError(this, pdfFailure);
 }
 
 void TCalcForm::ExitButtonClick() { close(); }

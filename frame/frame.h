@@ -9,14 +9,15 @@
 //   - its input fields in tab order (FieldDecl: position, width, caption),
 //   - its labels (LabelDecl, made with caption(), highlighted(), note() and
 //     result()), and any body panels (PanelDecl),
-//   - its Help note,
-// and derives from TCalcForm, which builds every widget from that table.
-// The derived class adds nothing but its Calculate handler, one line:
-//     applyOutcome(SellingCalculation(fieldTexts(), regional()));
+//   - its Help note and what its results mean,
+// and derives from TCalcForm, which builds every widget from that table and
+// wires every button, Calculate included: Calculate runs the calculation the
+// ScreenDef names. The derived class adds only buttons of its own.
 // Positions are client pixels at 96 dpi; checkLayout() refuses a table that
 // does not match its calculation, so such a screen cannot be opened.
 #pragma once
 
+#include <QColor>
 #include <QDialog>
 #include <QHash>
 #include <QSet>
@@ -129,6 +130,8 @@ struct ScreenLayout {
     std::span<const LabelDecl> labels;
     std::span<const PanelDecl> panels;
     const char* helpNote;
+    // What the results mean, in plain words: shown after the Help note.
+    const char* resultsHelp = nullptr;
 };
 
 // Throws std::logic_error naming the first mismatch between the table and
@@ -149,6 +152,13 @@ public:
 
     // The field texts in the order of the calculation's field table.
     FieldTexts fieldTexts() const;
+
+    // Writes `texts` (in the order of the calculation's field table) into
+    // the fields, as typing them would; a list of another length is ignored.
+    void setFieldTexts(const FieldTexts& texts);
+
+    // The Help box's text: the Help note, then what the results mean.
+    QString helpText() const;
 
     // Writes the results in order, then shows the final message, if any;
     // once it is closed, the field the message is about has the focus with
@@ -175,11 +185,18 @@ public:
     QPushButton* HelpButton;
     QPushButton* PrintButton;
     QPushButton* ExitButton;
+    // Puts every field back to its default text (Alt+D).
+    QPushButton* DefaultsButton;
 
-    virtual void CalculateButtonClick() = 0;
+    // Runs the screen's calculation on the field texts and applies its outcome.
+    void CalculateButtonClick();
     void HelpButtonClick();
+    // Prints on the default printer; without one, offers to save the page as
+    // a PDF file instead.
     void PrintButtonClick();
     void ExitButtonClick();
+    // The fields get their defaults again; results turn grey, as after an edit.
+    void DefaultsButtonClick();
 
 protected:
     TCalcForm(const ScreenLayout& layout, QWidget* parent);
@@ -199,6 +216,7 @@ private:
     void placeBands();
     void writeResult(QLabel* label, const QString& text);
     void setStale(QLabel* result, bool stale);
+    QColor plainInk(bool stale) const;
     void markAllStale();
     void describeResults();
     QString captionText(const char* captionLabels) const;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <functional>
 
 #include "frame/geometry.h"
 
@@ -26,7 +27,40 @@ inline const QColor black{Qt::black};
 inline const QColor muted{0x6A, 0x6A, 0x6A};
 // The system's button face, the background of every window.
 QColor buttonFace();
+
+// The colours drawn on the button face, taken from the palette in use (a dark
+// desktop theme gives a dark face) and made readable where the palette's own
+// pair is not: black on a light face, white on a dark one.
+QColor ink();       // captions, notes, results, descriptions
+QColor mutedInk();  // results from an earlier calculation: grey, still readable
+QColor title();     // the main menu's titles: blue, lightened on a dark face
 }  // namespace colour
+
+// Readable text, as the accessibility guidelines measure it: body text 4.5:1
+// against what is behind it; dimmed text (disabled, earlier results) 3:1.
+inline constexpr double kTextContrast = 4.5;
+inline constexpr double kDimContrast = 3.0;
+
+// The contrast ratio of two opaque colours, from 1 (the same) to 21 (black
+// and white): (lighter + 0.05) / (darker + 0.05) of their relative luminances.
+double contrastRatio(const QColor& a, const QColor& b);
+
+// `wanted` if it reaches `minimum` against `background`, else the least
+// blend of it towards black or white (whichever goes further from the
+// background) that reaches a little more, so that smoothed glyph edges
+// still show `minimum`.
+QColor readableOn(const QColor& wanted, const QColor& background, double minimum);
+
+// Calls `recolour` whenever the application's palette changes (a desktop
+// theme switched while the program runs), as long as `owner` lives. Windows
+// whose colours are set explicitly are not told otherwise.
+void whenPaletteChanges(QObject* owner, std::function<void()> recolour);
+
+// Gives an edit or a push button the palette's own text and background
+// colours for its kind, each text readable on its background, the disabled
+// ones dimmed but readable. Following the palette keeps a field or button
+// looking like the desktop's own.
+void paintControl(QWidget* control);
 
 // The families the layout was drawn with; start-up maps them to metric-compatible
 // fonts (prepareApplication).

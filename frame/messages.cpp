@@ -1,5 +1,6 @@
 #include "frame/messages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -105,6 +106,19 @@ void showInformation(QWidget* parent, const QString& text)
 void showApplicationError(QWidget* parent, const QString& text)
 {
     show(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), text + QLatin1Char('.'), parent);
+}
+
+bool offerPdfInstead(QWidget* parent, const QString& failure)
+{
+    MessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), failure + QLatin1Char('.'),
+                   parent);
+    box.setInformativeText(QString::fromLatin1(kSavePdfOffer));
+    box.setStandardButtons(QMessageBox::Save | QMessageBox::Cancel);
+    box.button(QMessageBox::Save)->setText(QString::fromLatin1(kSavePdfButton));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == box.button(QMessageBox::Save);
 }
 
 }  // namespace qm

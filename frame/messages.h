@@ -20,6 +20,13 @@ void showInformation(QWidget* parent, const QString& text);
 // screen handles. `text` comes without its full stop; the box adds it.
 void showApplicationError(QWidget* parent, const QString& text);
 
+// Printing failed for want of a printer: the application error box with
+// `failure` (without its full stop), offering to save the page as a PDF file
+// instead. True when the user takes the offer.
+bool offerPdfInstead(QWidget* parent, const QString& failure);
+inline constexpr const char* kSavePdfOffer = "You can save the page as a PDF file instead.";
+inline constexpr const char* kSavePdfButton = "Save as PDF...";
+
 // A message box that stays above the screens (they stay on top), is centred
 // on its parent's window (kept on the screen), and is never so narrow that
 // the window manager cuts its title.

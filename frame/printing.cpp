@@ -1,9 +1,16 @@
 #include "frame/printing.h"
 
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStandardPaths>
 #include <QWidget>
 
 namespace qm {
@@ -49,6 +56,80 @@ QString printOnDefaultPrinter(QWidget& form, const QString& jobName)
         return QString::fromLatin1(kInvalidPrinter);
     printer.setDocName(jobName);
     return printFormImage(form, printer);
+}
+
+QString printFormToPdf(QWidget& form, const QString& path, const QString& jobName)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setDocName(jobName);
+    const QString failure = printFormImage(form, printer);
+    // A PDF "printer" that cannot be opened is a file that cannot be written.
+    if (failure == QLatin1String(kInvalidPrinter))
+        return QStringLiteral("The file %1 could not be written").arg(QDir::toNativeSeparators(path));
+    return failure;
+}
+
+QString suggestedPdfPath(const QString& title)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    QString name = title;
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
+QString pdfFilePath(const QString& chosen)
+{
+    if (chosen.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return chosen;
+    return chosen + QStringLiteral(".pdf");
+}
+
+QString askPdfFile(QWidget* parent, const QString& suggested)
+{
+    const QString chosen = QFileDialog::getSaveFileName(parent, QStringLiteral("Save the page as PDF"), suggested,
+                                                        QStringLiteral("PDF files (*.pdf)"));
+    return chosen.isEmpty() ? QString() : pdfFilePath(chosen);
+}
+
+namespace {
+
+// The dialog fills its output file field each time it is shown, from the
+// printer: with nothing to go on it writes a folder. So the name goes in
+// once the dialog is showing.
+class PdfFileSuggestion : public QObject {
+public:
+    PdfFileSuggestion(QPrintDialog& dialog, const QString& title) : QObject(&dialog), title_(title)
+    {
+        dialog.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* edit = watched->findChild<QLineEdit*>(QStringLiteral("filename"))) {
+                const QString shown = edit->text().trimmed();
+                if (shown.isEmpty() || shown.endsWith(QLatin1Char('/')) || QFileInfo(shown).isDir() ||
+                    QFileInfo(shown).fileName() == QLatin1String("print.pdf"))
+                    edit->setText(suggestedPdfPath(title_));
+            }
+        return false;
+    }
+
+private:
+    QString title_;
+};
+
+}  // namespace
+
+void suggestPdfFile(QPrintDialog& dialog, const QString& title)
+{
+    if (dialog.printer() && dialog.printer()->outputFileName().isEmpty())
+        new PdfFileSuggestion(dialog, title);
 }
 
 }  // namespace qm

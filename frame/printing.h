@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QPrintDialog;
 class QPrinter;
 class QWidget;
 
@@ -23,6 +24,29 @@ QString printFormImage(QWidget& form, QPrinter& printer);
 // named `jobName`. Returns an empty text on success, else the error box text
 // without its full stop.
 QString printOnDefaultPrinter(QWidget& form, const QString& jobName);
+
+// Prints `form` into the PDF file `path` as a job named `jobName`, the page
+// as it would come from a printer. Returns an empty text on success, else the
+// error box text without its full stop.
+QString printFormToPdf(QWidget& form, const QString& path, const QString& jobName);
+
+// Where a page of `title` is saved by default: "<title>.pdf" in the user's
+// documents folder (the home folder when there is none).
+QString suggestedPdfPath(const QString& title);
+
+// The file a save goes to: the path chosen, with ".pdf" added unless it
+// already ends so (in any case).
+QString pdfFilePath(const QString& chosen);
+
+// Asks where to save a PDF file, starting at `suggested`; empty when the
+// user cancels.
+QString askPdfFile(QWidget* parent, const QString& suggested);
+
+// Makes a print dialog offer "<title>.pdf" in the documents folder as the
+// output file for printing to a file, where it would offer a bare folder
+// (as on Wayland) or nothing at all; a file name the printer already holds
+// is kept.
+void suggestPdfFile(QPrintDialog& dialog, const QString& title);
 
 inline constexpr const char* kNoDefaultPrinter = "There is no default printer currently selected";
 inline constexpr const char* kInvalidPrinter = "Printer selected is not valid";

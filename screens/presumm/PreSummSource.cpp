@@ -1,8 +1,5 @@
 #include "screens/presumm/PreSummSource.h"
 
-#include <QPushButton>
-
-#include "screens/schedule/ScheduleSource.h"
 #include "screens/presumm/presumm.h"
 
 namespace qm {
@@ -69,19 +66,9 @@ const ScreenLayout kPreSummLayout = {
     .labels = kLabels,
     .panels = {},
     .helpNote = presumm::kHelpNote,
+    .resultsHelp = presumm::kResultsHelp,
 };
 
-TPreSummForm::TPreSummForm(QWidget* parent) : TCalcForm(kPreSummLayout, parent)
-{
-    ScheduleButton = addScheduleButton(*this);
-    connect(ScheduleButton, &QPushButton::clicked, this, &TPreSummForm::ScheduleButtonClick);
-}
-
-void TPreSummForm::CalculateButtonClick()
-{
-    applyOutcome(presumm::PrepaySummaryCalculation(fieldTexts(), regional()));
-}
-
-void TPreSummForm::ScheduleButtonClick() { openSchedule(*this); }
+TPreSummForm::TPreSummForm(QWidget* parent) : TPrepayForm(kPreSummLayout, parent) {}
 
 }  // namespace qm

@@ -19,6 +19,15 @@ inline constexpr const char* kHelpNote =
     "mouse to navigate. Hold the mouse pointer over the field labels for data-entry hints.";
 inline constexpr const char* kNeverPaidOff =
     "Prepayment amount is too negative: the loan would never be paid off";
+// What the results mean, after the Help note.
+inline constexpr const char* kResultsHelp =
+    "About the results: PI is the monthly principal and interest; the new monthly PI adds the prepayment. Interest "
+    "saved is the interest without the prepayment less the interest with it; time saved is how many months "
+    "sooner the loan is paid off; the new end date is the month of the last payment."
+    "\n\nRate of Return is the annual rate at which the extra payments, saved as equal monthly deposits and "
+    "compounded monthly, would grow to the interest they save. So it is below the loan's rate when the loan "
+    "ends before the deposits would have earned as much. \"Return would be negative\" means the interest saved "
+    "is less than the extra payments added up.\n\n(ccyy) means a year with its century: 1995, not 95.";
 
 Outcome PrepaySummaryCalculation(const FieldTexts& texts, const RegionalSettings& settings);
 // The same calculation, also handing out the two runs it made.

@@ -1,8 +1,5 @@
 #include "screens/pretarg/PreTargSource.h"
 
-#include <QPushButton>
-
-#include "screens/schedule/ScheduleSource.h"
 #include "screens/pretarg/pretarg.h"
 
 namespace qm {
@@ -81,19 +78,9 @@ const ScreenLayout kPreTargLayout = {
     .labels = kLabels,
     .panels = {},
     .helpNote = pretarg::kHelpNote,
+    .resultsHelp = pretarg::kResultsHelp,
 };
 
-TPreTargForm::TPreTargForm(QWidget* parent) : TCalcForm(kPreTargLayout, parent)
-{
-    ScheduleButton = addScheduleButton(*this);
-    connect(ScheduleButton, &QPushButton::clicked, this, &TPreTargForm::ScheduleButtonClick);
-}
-
-void TPreTargForm::CalculateButtonClick()
-{
-    applyOutcome(pretarg::PrepayTargetCalculation(fieldTexts(), regional()));
-}
-
-void TPreTargForm::ScheduleButtonClick() { openSchedule(*this); }
+TPreTargForm::TPreTargForm(QWidget* parent) : TPrepayForm(kPreTargLayout, parent) {}
 
 }  // namespace qm

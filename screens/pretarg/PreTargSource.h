@@ -1,24 +1,18 @@
-// The Prepayment Target screen's window: the frame, its layout table, and a
-// Calculate that hands the field texts to the Prepayment Target calculation.
+// The Prepayment Target screen's window: the prepayment frame (with its
+// Schedule button) and its layout table.
 #pragma once
 
-#include "frame/frame.h"
+#include "screens/PrepaySource.h"
 
 namespace qm {
 
 extern const ScreenLayout kPreTargLayout;
 
-class TPreTargForm : public TCalcForm {
+class TPreTargForm : public TPrepayForm {
     Q_OBJECT
 
 public:
     explicit TPreTargForm(QWidget* parent = nullptr);
-
-    void CalculateButtonClick() override;
-
-    // Opens the Schedule window for the current field texts.
-    QPushButton* ScheduleButton;
-    void ScheduleButtonClick();
 };
 
 }  // namespace qm

@@ -98,10 +98,9 @@ const ScreenLayout kQualifyLayout = {
     .labels = kLabels,
     .panels = {},
     .helpNote = qualify::kHelpNote,
+    .resultsHelp = qualify::kResultsHelp,
 };
 
 TQualifyForm::TQualifyForm(QWidget* parent) : TCalcForm(kQualifyLayout, parent) {}
-
-void TQualifyForm::CalculateButtonClick() { applyOutcome(qualify::QualifyCalculation(fieldTexts(), regional())); }
 
 }  // namespace qm

@@ -1,5 +1,5 @@
-// The Qualify screen's window: the frame, its layout table, and a Calculate
-// that hands the field texts to the Qualify calculation.
+// The Qualify screen's window: the frame and its layout table; its Calculate
+// runs the Qualify calculation the table names.
 #pragma once
 
 #include "frame/frame.h"
@@ -13,8 +13,6 @@ class TQualifyForm : public TCalcForm {
 
 public:
     explicit TQualifyForm(QWidget* parent = nullptr);
-
-    void CalculateButtonClick() override;
 };
 
 }  // namespace qm

@@ -18,6 +18,16 @@ inline constexpr const char* kHelpNote =
     "millage and assessment factor. If annual taxes are not entered, estimate millage and assessment or use the "
     "default values of 100 mills and 25 percent assessment factor. Common debt ratios are 29 and 33, or 33 and 38. "
     "Use the tab key or mouse to navigate.";
+// What the results mean, after the Help note.
+inline constexpr const char* kResultsHelp =
+    "About the results: the mortgage debt limit and the total debt limit are the monthly gross income times each "
+    "debt ratio. The mortgage debt available is the total debt limit less the installment debt; \"**\" marks it when "
+    "it is more than the mortgage debt limit. The house price is the price at which the estimated monthly cost "
+    "(PI + taxes + fire insurance + MIP) reaches the mortgage debt available. PI is the monthly principal and "
+    "interest; MIP is mortgage insurance, charged when the downpayment is below 20 percent. Millage is the tax rate "
+    "in mills: dollars of tax per 1,000 dollars of assessed value. The assessment percentage is the share of the "
+    "price that is taxed (the assessed value). Points are percent of the mortgage amount, due at closing or "
+    "included in the loan.";
 
 // The check texts, as the screen has always shown them ("must by", "21"); the
 // term and rate limits are shared with the prepayment screens (loan_limits.h).

@@ -114,10 +114,9 @@ const ScreenLayout kRefinanceLayout = {
     .labels = kLabels,
     .panels = kPanels,
     .helpNote = refinance::kHelpNote,
+    .resultsHelp = refinance::kResultsHelp,
 };
 
 TRefForm::TRefForm(QWidget* parent) : TCalcForm(kRefinanceLayout, parent) {}
-
-void TRefForm::CalculateButtonClick() { applyOutcome(refinance::RefinanceCalculation(fieldTexts(), regional())); }
 
 }  // namespace qm

@@ -1,5 +1,5 @@
-// The Refinance screen's window: the frame, its layout table, and a Calculate
-// that hands the field texts to the Refinance calculation.
+// The Refinance screen's window: the frame and its layout table; its Calculate
+// runs the Refinance calculation the table names.
 #pragma once
 
 #include "frame/frame.h"
@@ -13,8 +13,6 @@ class TRefForm : public TCalcForm {
 
 public:
     explicit TRefForm(QWidget* parent = nullptr);
-
-    void CalculateButtonClick() override;
 };
 
 }  // namespace qm

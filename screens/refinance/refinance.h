@@ -19,6 +19,14 @@ inline constexpr const char* kHelpNote =
     "are included.  Please adjust accordingly. If the requested loan amount is less than the total mortgage payoff, "
     "the difference will appear in the \"Required to payoff original\" field. Use the tab key or mouse pointer to "
     "navigate.";
+// What the results mean, after the Help note.
+inline constexpr const char* kResultsHelp =
+    "About the results: the loan limits are the estimated appraisal times each percentage allowed. PI is the "
+    "monthly principal and interest, TI the monthly taxes and fire insurance, PITI the two together; MIP is "
+    "mortgage insurance. Old PITI + HE pmts is what you pay each month now, home equity payments included; compare "
+    "it with the new PITI. The new mortgage is the requested amount plus the points and closing costs when they "
+    "are included in the loan. Months to recover refinance costs is the points and closing costs divided by the "
+    "monthly saving; N/A when the new PITI saves nothing.";
 
 inline constexpr const char* kPayoffCheck = "Current mortgage payoff must be greater than 0";
 inline constexpr const char* kCurrentRateCheck = "Current interest rate must be greater than 0";

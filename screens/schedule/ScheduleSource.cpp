@@ -307,10 +307,16 @@ void TScheduleForm::recompute()
                 extras.insurance.push_back(r.insurance);
             }
         }
-    insuranceDates_ = exact.insurance;
+    insuranceDates_[0] = exact.insurance;
+    insuranceDates_[1] = lender.insurance;
     setDescribedText(Inputs, QStringLiteral("Loan"), inputsText());
     refresh();
     fixTableWidth();
+}
+
+const std::optional<plan::InsuranceDates>& TScheduleForm::insuranceDates() const
+{
+    return insuranceDates_[currentModel() == Model::Exact ? 0 : 1];
 }
 
 PlanMarks TScheduleForm::planMarks() const
@@ -319,9 +325,9 @@ PlanMarks TScheduleForm::planMarks() const
     if (!schedule_.plan)
         return marks;
     const Count first = schedule_.plan->loan.firstPayment;
-    if (insuranceDates_) {
-        marks.insuranceEnds = insuranceDates_->ends ? first + insuranceDates_->ends - 1 : 0;
-        marks.insuranceRequest = insuranceDates_->request ? first + insuranceDates_->request - 1 : 0;
+    if (const std::optional<plan::InsuranceDates>& dates = insuranceDates()) {
+        marks.insuranceEnds = dates->ends ? first + dates->ends - 1 : 0;
+        marks.insuranceRequest = dates->request ? first + dates->request - 1 : 0;
     }
     const Model model = currentModel();
     const RunExtras* extras = extrasOf(model, Which::WithPrepayment);
@@ -364,7 +370,8 @@ QString TScheduleForm::comparisonText() const
                             money(with, without.totalInterest - with.totalInterest));
     text += months == 1 ? QStringLiteral(" and one month.")
                         : QStringLiteral(" and %1 months.").arg(months);
-    if (insuranceDates_ && schedule_.plan) {
+    const std::optional<plan::InsuranceDates>& dates = insuranceDates();
+    if (dates && schedule_.plan) {
         const Count first = schedule_.plan->loan.firstPayment;
         auto when = [&](Count payment) {
             return payment == 0 ? QStringLiteral("never")
@@ -374,8 +381,7 @@ QString TScheduleForm::comparisonText() const
         };
         text += QStringLiteral(" Mortgage insurance ends by itself %1; you may ask to cancel it %2 with the "
                                "extras, %3 without.")
-                    .arg(when(insuranceDates_->ends), when(insuranceDates_->request),
-                         when(insuranceDates_->requestWithout));
+                    .arg(when(dates->ends), when(dates->request), when(dates->requestWithout));
     }
     return text;
 }

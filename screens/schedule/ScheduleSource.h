@@ -131,6 +131,7 @@ private:
     const RunExtras* extrasOf(schedule::Model model, schedule::Which which) const;
     QString comparisonText() const;
     PlanMarks planMarks() const;
+    const std::optional<plan::InsuranceDates>& insuranceDates() const;
     void buildChart();
     void fixTableWidth();
     void readOutCurrentRow();
@@ -144,7 +145,8 @@ private:
     ScheduleTableModel* model_ = nullptr;
     // Rate and insurance of each run, [model][which]; empty until the plan is edited.
     RunExtras extras_[2][2];
-    std::optional<plan::InsuranceDates> insuranceDates_;
+    // Mortgage insurance's dates in each model, [model].
+    std::optional<plan::InsuranceDates> insuranceDates_[2];
     const ChartModule& chartModule_;
     bool chartBuilt_ = false;  // the chart is first laid out at its shown size
 };

@@ -52,10 +52,9 @@ const ScreenLayout kSellingLayout = {
     .labels = kLabels,
     .panels = {},
     .helpNote = selling::kHelpNote,
+    .resultsHelp = selling::kResultsHelp,
 };
 
 TSellingForm::TSellingForm(QWidget* parent) : TCalcForm(kSellingLayout, parent) {}
-
-void TSellingForm::CalculateButtonClick() { applyOutcome(selling::SellingCalculation(fieldTexts(), regional())); }
 
 }  // namespace qm

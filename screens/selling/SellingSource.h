@@ -1,5 +1,5 @@
-// The Selling screen's window: the frame, its layout table, and a Calculate
-// that hands the field texts to the Selling calculation.
+// The Selling screen's window: the frame and its layout table; its Calculate
+// runs the Selling calculation the table names.
 #pragma once
 
 #include "frame/frame.h"
@@ -13,8 +13,6 @@ class TSellingForm : public TCalcForm {
 
 public:
     explicit TSellingForm(QWidget* parent = nullptr);
-
-    void CalculateButtonClick() override;
 };
 
 }  // namespace qm

@@ -30,6 +30,29 @@ class CommandLine(unittest.TestCase):
         self.assertEqual((rc, err), (0, ""))
         self.assertRegex(out, r"^quillmere \(Quillmere\) \d+\.\d+\.\d+\n$")
 
+    def test_unknown_options_and_arguments_are_refused(self):
+        # Refused before any display is looked for: the same without one.
+        cases = {"--bogus": "unknown option '--bogus'", "-x": "unknown option '-x'",
+                 "--help-me": "unknown option '--help-me'", "file.txt": "unexpected argument 'file.txt'",
+                 "-style": "option '-style' needs a value"}
+        for arg, reason in cases.items():
+            rc, out, err = run(arg)
+            self.assertEqual((rc, out), (64, ""), arg)
+            self.assertIn(reason, err, arg)
+            self.assertIn("usage: quillmere", err, arg)
+        # After a toolkit option, an unknown one is still refused.
+        rc, out, err = run("-style", "fusion", "--bogus", DISPLAY=":9731")
+        self.assertEqual(rc, 64)
+        self.assertIn("unknown option '--bogus'", err)
+
+    def test_toolkit_options_pass_to_the_toolkit(self):
+        # Accepted, so the program goes on to look for a display, as without them.
+        for args in (["-style", "fusion"], ["--style=fusion"], ["-reverse"], ["-platform", "xcb"],
+                     ["-geometry", "640x480", "-reverse"]):
+            rc, out, err = run(*args)
+            self.assertEqual(rc, 1, (args, err))
+            self.assertIn("graphical session", err)
+
     def test_no_display_is_one_line_and_status_1(self):
         cases = {"none named": {}, "one that is not there": {"DISPLAY": ":9731"},
                  "the X platform asked for": {"QT_QPA_PLATFORM": "xcb", "DISPLAY": ":9731"}}

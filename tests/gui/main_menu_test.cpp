@@ -231,24 +231,36 @@ private slots:
         QVERIFY(menu->isVisible());
     }
 
-    // Every opening is a fresh screen: what was typed and computed is gone.
-    void reopenStartsFromDefaults()
+    // Within a run, a screen opened again shows the texts its fields had
+    // when it closed, but no results (the screen itself is new); Defaults
+    // (Alt+D) brings the defaults back; each screen keeps its own texts; a
+    // new run starts from the defaults.
+    void reopenKeepsTheTextsOfTheRun()
     {
         QPointer<qm::TCalcForm> first;
         int screensSeen = 0;
-        const auto openSelling = [&](const std::function<void(qm::TSellingForm*)>& use) {
-            const qm::test::ModalRun run = duringModal([&] { menu->Sellingbutton->click(); },
+        const auto open = [&](QPushButton* button, const std::function<void(qm::TCalcForm*)>& use) {
+            const qm::test::ModalRun run = duringModal([&] { button->click(); },
                                                        [&](QWidget* w) {
                                                            ++screensSeen;
-                                                           QCOMPARE(w, menu->SellingForm);
-                                                           use(menu->SellingForm);
+                                                           auto* form = qobject_cast<qm::TCalcForm*>(w);
+                                                           QVERIFY(form);
+                                                           use(form);
                                                        });
             QCOMPARE(run.windowsForcedShut, 0);
         };
-        openSelling([&](qm::TSellingForm* form) {
+        const auto defaultOf = [](const qm::TCalcForm* form, const char* name) {
+            for (const qm::FieldSpec& f : form->layout().screen.fields)
+                if (std::string_view(f.name) == name)
+                    return QString::fromLatin1(f.defaultText);
+            return QStringLiteral("?");
+        };
+        open(menu->Sellingbutton, [&](qm::TCalcForm* form) {
             first = form;
+            QCOMPARE(form, menu->SellingForm);
             QVERIFY(form->isModal());
             QCOMPARE(form->parentWidget(), menu.get());
+            QCOMPARE(form->field("esp")->text(), QStringLiteral("180000"));
             form->field("esp")->setText("250000");
             QCOMPARE(boxesDuring([&] { form->CalculateButton->click(); }).size(), 0u);
             QCOMPARE(form->label("net")->text(), QStringLiteral("$106,400.00"));
@@ -257,17 +269,49 @@ private slots:
         QVERIFY(first.isNull());  // destroyed when it closed
         QVERIFY(!menu->SellingForm);
 
-        openSelling([&](qm::TSellingForm* form) {
-            QCOMPARE(form->field("esp")->text(), QStringLiteral("180000"));
+        open(menu->Sellingbutton, [&](qm::TCalcForm* form) {
+            QCOMPARE(form->field("esp")->text(), QStringLiteral("250000"));
             for (const char* result : {"oesp", "comm", "poc", "net"})
                 QVERIFY(form->label(result)->text().isEmpty());
-            form->close();  // the close box
+            // Alt+D from a field, as a keyboard user presses it.
+            form->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(form));
+            form->field("lf")->setFocus();
+            QTest::keyClick(form->field("lf"), Qt::Key_D, Qt::AltModifier);
+            // A mnemonic shows the button pressed for a moment, then clicks.
+            QTRY_COMPARE(form->field("esp")->text(), QStringLiteral("180000"));
+            QCOMPARE(QApplication::focusWidget(), form->field("esp"));
+            form->field("lf")->setText("1500");
+            form->close();  // the close box keeps the texts too
         });
-        QCOMPARE(screensSeen, 2);
+        open(menu->Qualifybutton, [&](qm::TCalcForm* form) {
+            for (const qm::FieldSpec& f : form->layout().screen.fields)
+                QCOMPARE(form->field(f.name)->text(), QString::fromLatin1(f.defaultText));
+            form->ExitButton->click();
+        });
+        open(menu->Sellingbutton, [&](qm::TCalcForm* form) {
+            QCOMPARE(form->field("esp")->text(), QStringLiteral("180000"));
+            QCOMPARE(form->field("lf")->text(), QStringLiteral("1500"));
+            // The texts work as typed ones: the kept fee is in the payoffs.
+            QCOMPARE(boxesDuring([&] { form->CalculateButton->click(); }).size(), 0u);
+            QCOMPARE(form->label("net")->text(), QStringLiteral("$39,800.00"));
+            form->ExitButton->click();
+        });
+        QCOMPARE(screensSeen, 4);
         QVERIFY(!menu->SellingForm);
         QVERIFY(menu->isVisible());
         QVERIFY(menu->findChildren<qm::TCalcForm*>().isEmpty());
+
+        // A new run of the program: a new main menu.
+        menu = std::make_unique<qm::TMainForm>();
+        menu->show();
+        QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+        open(menu->Sellingbutton, [&](qm::TCalcForm* form) {
+            QCOMPARE(form->field("lf")->text(), defaultOf(form, "lf"));
+            form->ExitButton->click();
+        });
     }
+
 
     // A screen that cannot be made is reported; the menu goes on.
     void failingScreenIsReported()
@@ -296,7 +340,6 @@ private slots:
             qm::ButtonTabOrder::MainMenuThenPrint, fewer, qm::kSellingLayout.labels, {}, "note"};
         struct BrokenForm : qm::TCalcForm {
             explicit BrokenForm(QWidget* parent) : TCalcForm(broken, parent) {}
-            void CalculateButtonClick() override {}
         };
         BrokenForm* reference = nullptr;
         const std::vector<SeenBox> boxes = boxesDuring(

@@ -81,9 +81,9 @@ private slots:
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QCOMPARE(QApplication::focusWidget(), form->field("LnBal"));
-        QCOMPARE(qm::test::tabSequence(12), (QStringList{"AnnRte", "Trm", "LnStMm", "LnStCcyy", "PreAmt", "PreNbr",
+        QCOMPARE(qm::test::tabSequence(13), (QStringList{"AnnRte", "Trm", "LnStMm", "LnStCcyy", "PreAmt", "PreNbr",
                                                          "CalculateButton", "HelpButton", "ExitButton", "PrintButton",
-                                                         "ScheduleButton", "LnBal"}));
+                                                         "ScheduleButton", "DefaultsButton", "LnBal"}));
     }
 
     // Captions and values at their places; the highlighted pair and the bold values.
@@ -266,7 +266,7 @@ private slots:
         const std::vector<SeenBox> boxes = boxesDuring([&] { form->HelpButton->click(); });
         QCOMPARE(boxes.size(), 1u);
         QCOMPARE(boxes[0].title, QStringLiteral("Information"));
-        QCOMPARE(boxes[0].text, QString::fromLatin1(qm::presumm::kHelpNote));
+        QCOMPARE(boxes[0].text, QString::fromLatin1(qm::presumm::kHelpNote) + "\n\n" + qm::presumm::kResultsHelp);
         QVERIFY(boxes[0].textWidth <= boxes[0].screen.width() / 2);
         for (const char* result : qm::presumm::kResultLabels)
             QVERIFY2(form->label(result)->text().isEmpty(), result);

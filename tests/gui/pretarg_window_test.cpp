@@ -89,10 +89,10 @@ private slots:
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QCOMPARE(QApplication::focusWidget(), form->field("LnBal"));
-        QCOMPARE(qm::test::tabSequence(13),
+        QCOMPARE(qm::test::tabSequence(14),
                  (QStringList{"AnnRte", "Trm", "LnStMm", "LnStCcyy", "Targmm", "Targccyy", "PreNbr",
                               "CalculateButton", "HelpButton", "ExitButton", "PrintButton", "ScheduleButton",
-                              "LnBal"}));
+                              "DefaultsButton", "LnBal"}));
     }
 
     // Values at 368 on rows 24 pixels apart from 70, each caption ending
@@ -240,7 +240,7 @@ private slots:
         const std::vector<SeenBox> boxes = boxesDuring([&] { form->HelpButton->click(); });
         QCOMPARE(boxes.size(), 1u);
         QCOMPARE(boxes[0].title, QStringLiteral("Information"));
-        QCOMPARE(boxes[0].text, QString::fromLatin1(qm::pretarg::kHelpNote));
+        QCOMPARE(boxes[0].text, QString::fromLatin1(qm::pretarg::kHelpNote) + "\n\n" + qm::pretarg::kResultsHelp);
         QVERIFY(boxes[0].text.contains(QStringLiteral("fields.  Hold")));
         QVERIFY(boxes[0].textWidth <= boxes[0].screen.width() / 2);
     }

@@ -69,9 +69,9 @@ private slots:
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QCOMPARE(QApplication::focusWidget(), form->field("MG"));
-        QCOMPARE(qm::test::tabSequence(17),
+        QCOMPARE(qm::test::tabSequence(18),
                  (QStringList{"MID", "MDR", "TDR", "AT", "Mills", "AF", "Rate", "Pts", "termyy", "CCE", "CCI", "DP",
-                              "CalculateButton", "HelpButton", "ExitButton", "PrintButton", "MG"}));
+                              "CalculateButton", "HelpButton", "ExitButton", "PrintButton", "DefaultsButton", "MG"}));
     }
 
     void highlightedAndBold()
@@ -132,7 +132,7 @@ private slots:
         const std::vector<SeenBox> boxes = boxesDuring([&] { form->HelpButton->click(); });
         QCOMPARE(boxes.size(), 1u);
         QCOMPARE(boxes[0].title, QStringLiteral("Information"));
-        QCOMPARE(boxes[0].text, QString::fromLatin1(qm::qualify::kHelpNote));
+        QCOMPARE(boxes[0].text, QString::fromLatin1(qm::qualify::kHelpNote) + "\n\n" + qm::qualify::kResultsHelp);
     }
 
     void printLook()

@@ -48,10 +48,10 @@ private slots:
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QCOMPARE(QApplication::focusWidget(), form->field("cmb"));
-        QCOMPARE(qm::test::tabSequence(21),
+        QCOMPARE(qm::test::tabSequence(22),
                  (QStringList{"crt", "term", "Eapp", "coper", "ncoper", "cpi", "cti", "cmip", "mhe", "lar", "nrt",
                               "ntrm", "pts", "cce", "ccind", "coli", "CalculateButton", "HelpButton", "PrintButton",
-                              "ExitButton", "cmb"}));
+                              "ExitButton", "DefaultsButton", "cmb"}));
     }
 
     // Figures of the Refinance defaults (US settings).
@@ -100,7 +100,7 @@ private slots:
     {
         const std::vector<SeenBox> boxes = boxesDuring([&] { form->HelpButton->click(); });
         QCOMPARE(boxes.size(), 1u);
-        QCOMPARE(boxes[0].text, QString::fromLatin1(qm::refinance::kHelpNote));
+        QCOMPARE(boxes[0].text, QString::fromLatin1(qm::refinance::kHelpNote) + "\n\n" + qm::refinance::kResultsHelp);
         QVERIFY(boxes[0].textWidth <= boxes[0].screen.width() / 2);
     }
 

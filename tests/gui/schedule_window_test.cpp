@@ -1468,6 +1468,12 @@ private slots:
         QVERIFY2(comparison.contains(QStringLiteral("ask to cancel it ") + when(dates.request) +
                                      QStringLiteral(" with the extras, ") + when(dates.requestWithout)),
                  qPrintable(comparison));
+        // The lender's figures name the lender's run's dates.
+        clickRadio(form->LenderButton);
+        const qm::plan::InsuranceDates lenderDates = *qm::plan::ComputePlan(p, qm::plan::Model::Lender).insurance;
+        QVERIFY2(form->Comparison->text().contains(QStringLiteral("ask to cancel it ") + when(lenderDates.request)),
+                 qPrintable(form->Comparison->text()));
+        clickRadio(form->ExactButton);
 
         QTemporaryDir dir;
         const QString csv = dir.filePath(QStringLiteral("plan.csv"));

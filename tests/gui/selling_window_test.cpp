@@ -249,7 +249,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QCOMPARE(QApplication::focusWidget(), form->field("esp"));
         const QStringList expected = {"rec",  "fsbo",         "lf",         "rqfs",       "cmb",        "omhe",
-                                      "CalculateButton", "HelpButton", "ExitButton", "PrintButton", "esp"};
+                                      "CalculateButton", "HelpButton", "ExitButton", "PrintButton", "DefaultsButton", "esp"};
         QStringList visited;
         for (qsizetype i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -396,7 +396,7 @@ private slots:
         QCOMPARE(boxes.size(), 1u);
         QCOMPARE(boxes[0].title, QStringLiteral("Information"));
         QCOMPARE(boxes[0].icon, QMessageBox::Information);
-        QCOMPARE(boxes[0].text, QString::fromLatin1(qm::selling::kHelpNote));
+        QCOMPARE(boxes[0].text, QString::fromLatin1(qm::selling::kHelpNote) + "\n\n" + qm::selling::kResultsHelp);
         QVERIFY(boxes[0].okIsDefault && boxes[0].okIsEscape);
         QVERIFY(boxes[0].textWidth <= boxes[0].screen.width() / 2);
         QCOMPARE(form->field("esp")->text(), QStringLiteral("1"));

@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -59,6 +62,7 @@ class PrintingTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
+    QString documents;
     std::unique_ptr<qm::TCalcForm> form;
 
     void open(const QString& screen)
@@ -110,9 +114,23 @@ private slots:
         qm::prepareApplication(*qApp);
         qm::setAppRegionalSettings(qm::RegionalSettings::unitedStates());
         QVERIFY(dir.isValid());
+        // A home of our own, with a documents folder, for the suggested files.
+        qputenv("HOME", dir.path().toLocal8Bit());
+        qunsetenv("XDG_CONFIG_HOME");
+        documents = dir.filePath(QStringLiteral("Documents"));
+        QVERIFY(QDir().mkpath(documents));
     }
 
     void cleanup() { form.reset(); }
+
+    void savesAsPdfWithoutAPrinter_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("Selling") << QStringLiteral("Selling");
+        QTest::newRow("Refinance") << QStringLiteral("Refinance");  // its results stand on a panel
+    }
+    void savesAsPdfWithoutAPrinter();
+    void printDialogSuggestsAFile();
 
     // After a Calculate: one page holding one image of the client size at 96
     // image pixels to the inch, at the top-left of the printable area,
@@ -220,7 +238,8 @@ private slots:
     }
 
     // With no print server at all, Print reports it in the application
-    // error box, by then back in the normal look, and the screen goes on.
+    // error box, by then back in the normal look, offering to save the page
+    // as a PDF file instead; declined, the screen goes on.
     void noDefaultPrinter_data() { eachScreen(); }
     void noDefaultPrinter()
     {
@@ -232,6 +251,7 @@ private slots:
 
         QStringList lookAtTheBox;
         std::vector<SeenBox> boxes;
+        QString offer, saveText;
         duringModal([&] { QTest::mouseClick(form->PrintButton, Qt::LeftButton); },
                     [&](QWidget* w) {
                         lookAtTheBox = lookOf(*form);
@@ -242,13 +262,19 @@ private slots:
                         boxes.back().text = box->text();
                         boxes.back().icon = box->icon();
                         boxes.back().buttonCount = int(box->buttons().size());
-                        box->button(QMessageBox::Ok)->click();
+                        offer = box->informativeText();
+                        QVERIFY(box->button(QMessageBox::Save));
+                        saveText = box->button(QMessageBox::Save)->text();
+                        QCOMPARE(box->escapeButton(), box->button(QMessageBox::Cancel));
+                        box->button(QMessageBox::Cancel)->click();
                     });
         QCOMPARE(boxes.size(), 1u);
         QCOMPARE(boxes[0].title, QStringLiteral("Quillmere 1.0"));
         QCOMPARE(boxes[0].text, QStringLiteral("There is no default printer currently selected."));
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);
-        QCOMPARE(boxes[0].buttonCount, 1);
+        QCOMPARE(boxes[0].buttonCount, 2);
+        QCOMPARE(offer, QStringLiteral("You can save the page as a PDF file instead."));
+        QCOMPARE(saveText, QStringLiteral("Save as PDF..."));
         QCOMPARE(lookAtTheBox, normalLook);
         QCOMPARE(lookOf(*form), normalLook);
 
@@ -267,6 +293,87 @@ private slots:
         QVERIFY(!form->printLook());
     }
 };
+
+// Accepting the offer: a file dialog opens at "<screen title>.pdf" in the
+// documents folder; the page saved is the page a printer would get. A file
+// that cannot be written is reported, and the screen goes on.
+void PrintingTest::savesAsPdfWithoutAPrinter()
+{
+    QFETCH(QString, screen);
+    open(screen);
+    calculate();
+    const QStringList normalLook = lookOf(*form);
+    const QString chosen = dir.filePath(screen + QStringLiteral(" saved"));  // ".pdf" is added
+    const QString title = QString::fromLatin1(form->layout().screen.title);
+
+    QStringList seen;
+    QString suggestedFolder, suggestedFile;
+    const auto answer = [&](const QString& target) {
+        return [&, target](QWidget* w) {
+            seen << QString::fromLatin1(w->metaObject()->className());
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                if (QAbstractButton* save = box->button(QMessageBox::Save))
+                    save->click();
+                else
+                    box->button(QMessageBox::Ok)->click();
+            } else if (auto* files = qobject_cast<QFileDialog*>(w)) {
+                suggestedFolder = files->directory().absolutePath();
+                suggestedFile = files->selectedFiles().value(0);
+                files->selectFile(target);
+                static_cast<QDialog*>(files)->accept();
+            }
+        };
+    };
+    ModalRun run = duringModal([&] { QTest::mouseClick(form->PrintButton, Qt::LeftButton); }, answer(chosen));
+    QCOMPARE(run.windowsForcedShut, 0);
+    QCOMPARE(seen, (QStringList{"QMessageBox", "QFileDialog"}));
+    QCOMPARE(suggestedFolder, QDir(documents).absolutePath());
+    QCOMPARE(suggestedFile, QDir(documents).filePath(title + ".pdf"));
+    const std::vector<PlacedImage> images = pdfImages(chosen + ".pdf");
+    QCOMPARE(images.size(), 1u);
+    QCOMPARE(images[0].page, 1);
+    QCOMPARE(images[0].pixels, form->size());
+    QCOMPARE(qRound(images[0].xPpi), qm::kFormPixelsPerInch);
+    QCOMPARE(lookOf(*form), normalLook);
+
+    seen.clear();
+    // A folder where not even the superuser can make files (and whose
+    // entries the dialog can list without reading anything that blocks).
+    const QString unwritable = QStringLiteral("/sys/quillmere-page.pdf");
+    std::vector<QString> texts;
+    run = duringModal([&] { QTest::mouseClick(form->PrintButton, Qt::LeftButton); }, [&](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && !box->button(QMessageBox::Save))
+            texts.push_back(box->text());
+        answer(unwritable)(w);
+    });
+    QCOMPARE(run.windowsForcedShut, 0);
+    QCOMPARE(seen, (QStringList{"QMessageBox", "QFileDialog", "QMessageBox"}));
+    QCOMPARE(texts, std::vector<QString>{QStringLiteral("The file %1 could not be written.").arg(unwritable)});
+    QVERIFY(!QFile::exists(unwritable));
+    QCOMPARE(lookOf(*form), normalLook);
+}
+
+// A print dialog offers a file in the documents folder for printing to a
+// file, where it would offer a bare folder; a file the printer names stays.
+void PrintingTest::printDialogSuggestsAFile()
+{
+    open(QStringLiteral("Selling"));
+    for (const QString& preset : {QString(), dir.filePath(QStringLiteral("chosen before.pdf"))}) {
+        QPrinter printer(QPrinter::HighResolution);
+        if (!preset.isEmpty())
+            printer.setOutputFileName(preset);
+        QPrintDialog dialog(&printer, form.get());
+        qm::suggestPdfFile(dialog, QStringLiteral("Selling"));
+        QString offered = QStringLiteral("(no file field)");
+        const ModalRun run = duringModal([&] { dialog.exec(); }, [&](QWidget* w) {
+            if (auto* edit = w->findChild<QLineEdit*>(QStringLiteral("filename")))
+                offered = edit->text();
+            qobject_cast<QDialog*>(w)->reject();
+        });
+        QCOMPARE(run.windowsSeen, 1);
+        QCOMPARE(offered, preset.isEmpty() ? QDir(documents).filePath(QStringLiteral("Selling.pdf")) : preset);
+    }
+}
 
 int main(int argc, char** argv)
 {
