@@ -1,11 +1,20 @@
 #include "app/Mainsource.h"
 
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QScreen>
 
+#include "app/plans.h"
 #include "frame/look.h"
+#include "screens/schedule/ScheduleSource.h"
+#include "screens/schedule/plan_files.h"
 #include "screens/presumm/PreSummSource.h"
 #include "screens/pretarg/PreTargSource.h"
 #include "screens/qualify/QualifySource.h"
@@ -93,8 +102,26 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     Sellingbutton =
         makeButton(bar, "Sellingbutton", "Selling", {376, kButtonTop}, 65, this, &TMainForm::SellingbuttonClick);
     ExitQMbutton = makeButton(bar, "ExitQMbutton", "Exit", {544, kButtonTop}, 73, this, &TMainForm::ExitQMbuttonClick);
+    // In the free space between Selling and Exit: the five screens' buttons keep their places.
+    Plansbutton = makeButton(bar, "Plansbutton", "Plans", {448, kButtonTop}, 89);
+    Plansbutton->setAccessibleName(QStringLiteral("Plans"));
+    Plansbutton->setToolTip(QStringLiteral("New Plan (Ctrl+N), Open Plan (Ctrl+O) and the recent plans"));
+    // The shortcuts work with the menu closed.
+    NewPlanAction = new QAction(QStringLiteral("&New Plan"), this);
+    NewPlanAction->setShortcut(QKeySequence::New);
+    connect(NewPlanAction, &QAction::triggered, this, &TMainForm::NewPlanClick);
+    OpenPlanAction = new QAction(QStringLiteral("&Open Plan..."), this);
+    OpenPlanAction->setShortcut(QKeySequence::Open);
+    connect(OpenPlanAction, &QAction::triggered, this, &TMainForm::OpenPlanClick);
+    addActions({NewPlanAction, OpenPlanAction});
+    PlansMenu = new QMenu(Plansbutton);
+    PlansMenu->setObjectName(QStringLiteral("PlansMenu"));
+    Plansbutton->setMenu(PlansMenu);
+    connect(PlansMenu, &QMenu::aboutToShow, this, &TMainForm::fillPlansMenu);
+    fillPlansMenu();
 
-    const QList<QWidget*> tabs = {Qualifybutton, ExitQMbutton, Refbutton, Sellingbutton, PreTargbutton, Presummbutton};
+    const QList<QWidget*> tabs = {Qualifybutton, ExitQMbutton, Refbutton, Sellingbutton, PreTargbutton, Presummbutton,
+                                  Plansbutton};
     for (qsizetype i = 1; i < tabs.size(); ++i)
         QWidget::setTabOrder(tabs[i - 1], tabs[i]);
     Qualifybutton->setFocus();
@@ -122,5 +149,76 @@ void TMainForm::RefbuttonClick() { openScreen(RefForm); }
 void TMainForm::SellingbuttonClick() { openScreen(SellingForm); }
 
 void TMainForm::ExitQMbuttonClick() { close(); }
+
+void TMainForm::fillPlansMenu()
+{
+    PlansMenu->clear();
+    PlansMenu->addAction(NewPlanAction);
+    PlansMenu->addAction(OpenPlanAction);
+    const QStringList recent = RecentPlans();
+    PlansMenu->addSection(QStringLiteral("Recent plans"));
+    if (recent.isEmpty())
+        PlansMenu->addAction(QStringLiteral("(none yet)"))->setEnabled(false);
+    for (qsizetype k = 0; k < recent.size(); ++k) {
+        const QString path = recent[k];
+        QAction* a = PlansMenu->addAction(
+            QStringLiteral("&%1 %2").arg(k + 1).arg(QFileInfo(path).completeBaseName().replace('&', "&&")), this,
+            [this, path] { openPlan(path); });
+        a->setToolTip(QDir::toNativeSeparators(path));
+        a->setStatusTip(QDir::toNativeSeparators(path));
+    }
+    if (!recent.isEmpty()) {
+        PlansMenu->addSeparator();
+        PlansMenu->addAction(QStringLiteral("&Clear Recent Plans"), this, [] { ClearRecentPlans(); });
+    }
+}
+
+void TMainForm::showPlanWindow(std::unique_ptr<TScheduleForm> window)
+{
+    connect(window->Files, &PlanFiles::saved, this, [](const QString& path) { RememberPlan(path); });
+    connect(window->Files, &PlanFiles::opened, this, [](const QString& path) { RememberPlan(path); });
+    PlanWindow = window.get();
+    window->exec();
+    PlanWindow = nullptr;
+}
+
+void TMainForm::NewPlanClick()
+{
+    QString failure;
+    if (auto window = MakePlanWindow(this, {}, failure))
+        showPlanWindow(std::move(window));
+}
+
+void TMainForm::OpenPlanClick()
+{
+    const QStringList recent = RecentPlans();
+    const QString folder = recent.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                            : QFileInfo(recent.front()).absolutePath();
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Open Plan"), folder,
+        QString::fromLatin1(kPlanFilter) + QStringLiteral(";;JSON files (*.json);;All files (*)"));
+    if (!path.isEmpty())
+        openPlan(path);
+}
+
+void TMainForm::openPlan(const QString& path)
+{
+    const QString full = QFileInfo(path).absoluteFilePath();
+    if (!QFileInfo::exists(full) && RecentPlans().contains(full)) {
+        ForgetPlan(full);
+        showInformation(this, QStringLiteral("The plan file %1 is no longer there, so it is taken off the recent "
+                                             "plans.")
+                                  .arg(QDir::toNativeSeparators(full)));
+        return;
+    }
+    QString failure;
+    std::unique_ptr<TScheduleForm> window = MakePlanWindow(this, full, failure);
+    if (!window) {
+        showWarning(this, failure);
+        return;
+    }
+    RememberPlan(full);
+    showPlanWindow(std::move(window));
+}
 
 }  // namespace qm

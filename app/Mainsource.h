@@ -10,6 +10,8 @@
 #include "frame/frame.h"
 #include "frame/messages.h"
 
+class QAction;
+class QMenu;
 class QPushButton;
 
 namespace qm {
@@ -20,6 +22,7 @@ class TPreTargForm;
 class TQualifyForm;
 class TRefForm;
 class TSellingForm;
+class TScheduleForm;
 
 class TMainForm : public QWidget {
     Q_OBJECT
@@ -34,6 +37,11 @@ public:
     QPushButton* Refbutton;
     QPushButton* Sellingbutton;
     QPushButton* ExitQMbutton;
+    // Plans: New Plan (Ctrl+N), Open Plan (Ctrl+O), the recent plans.
+    QPushButton* Plansbutton;
+    QMenu* PlansMenu;
+    QAction* NewPlanAction;
+    QAction* OpenPlanAction;
 
     // Set only while that screen is open.
     TQualifyForm* QualifyForm = nullptr;
@@ -41,6 +49,7 @@ public:
     TPreTargForm* PreTargForm = nullptr;
     TRefForm* RefForm = nullptr;
     TSellingForm* SellingForm = nullptr;
+    TScheduleForm* PlanWindow = nullptr;
 
     void QualifybuttonClick();
     void PresummbuttonClick();
@@ -48,6 +57,12 @@ public:
     void RefbuttonClick();
     void SellingbuttonClick();
     void ExitQMbuttonClick();
+    void NewPlanClick();
+    void OpenPlanClick();
+    // Opens the plan in `path` in its window over the menu, or says in a box
+    // why the file is refused (the menu stays as it was). A recent plan whose
+    // file is gone is dropped from the list, with a note.
+    void openPlan(const QString& path);
 
     // Creates a screen with `create`, shows it modally and destroys it however
     // it closes; `reference` holds it meanwhile. A screen that cannot be made
@@ -62,6 +77,8 @@ private:
 
     // The field texts each screen closed with, by screen id: kept for the run only.
     std::map<std::string, FieldTexts> keptTexts_;
+    void showPlanWindow(std::unique_ptr<TScheduleForm> window);
+    void fillPlansMenu();
 
     template <class Form>
     void openScreen(Form*& reference)
