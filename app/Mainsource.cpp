@@ -13,6 +13,8 @@
 
 #include "app/plans.h"
 #include "frame/look.h"
+#include "frame/startup.h"
+#include "screens/schedule/CompareSource.h"
 #include "screens/schedule/ScheduleSource.h"
 #include "screens/schedule/plan_files.h"
 #include "screens/presumm/PreSummSource.h"
@@ -194,11 +196,33 @@ void TMainForm::OpenPlanClick()
     const QStringList recent = RecentPlans();
     const QString folder = recent.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
                                             : QFileInfo(recent.front()).absolutePath();
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Open Plan"), folder,
+    const QStringList paths = QFileDialog::getOpenFileNames(
+        this, QStringLiteral("Open Plan (several to compare them)"), folder,
         QString::fromLatin1(kPlanFilter) + QStringLiteral(";;JSON files (*.json);;All files (*)"));
-    if (!path.isEmpty())
-        openPlan(path);
+    if (paths.size() == 1)
+        openPlan(paths.front());
+    else if (!paths.isEmpty())
+        comparePlans(paths);
+}
+
+void TMainForm::comparePlans(const QStringList& paths)
+{
+    if (paths.size() > static_cast<qsizetype>(plan::kMaxCompared)) {
+        showWarning(this, QStringLiteral("At most %1 plans can be compared; %2 were chosen")
+                              .arg(plan::kMaxCompared)
+                              .arg(paths.size()));
+        return;
+    }
+    TCompareForm compare(appRegionalSettings(), this);
+    if (const QString failure = compare.addPlanFiles(paths); !failure.isEmpty()) {
+        showWarning(this, failure);
+        return;
+    }
+    for (const QString& path : paths)
+        RememberPlan(path);
+    CompareWindow = &compare;
+    compare.exec();
+    CompareWindow = nullptr;
 }
 
 void TMainForm::openPlan(const QString& path)

@@ -1,6 +1,7 @@
 // The main menu: five calculator descriptions and the buttons that open them.
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <exception>
 #include <map>
@@ -23,6 +24,7 @@ class TQualifyForm;
 class TRefForm;
 class TSellingForm;
 class TScheduleForm;
+class TCompareForm;
 
 class TMainForm : public QWidget {
     Q_OBJECT
@@ -50,6 +52,7 @@ public:
     TRefForm* RefForm = nullptr;
     TSellingForm* SellingForm = nullptr;
     TScheduleForm* PlanWindow = nullptr;
+    TCompareForm* CompareWindow = nullptr;
 
     void QualifybuttonClick();
     void PresummbuttonClick();
@@ -63,6 +66,9 @@ public:
     // why the file is refused (the menu stays as it was). A recent plan whose
     // file is gone is dropped from the list, with a note.
     void openPlan(const QString& path);
+    // Two to four plan files side by side in the Compare window; a refused
+    // file is reported in a box and nothing opens.
+    void comparePlans(const QStringList& paths);
 
     // Creates a screen with `create`, shows it modally and destroys it however
     // it closes; `reference` holds it meanwhile. A screen that cannot be made

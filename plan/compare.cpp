@@ -4,6 +4,7 @@
 
 #include "core/format.h"
 #include "loan/fault.h"
+#include "plan/plan_text.h"
 
 namespace qm::plan {
 
@@ -170,6 +171,67 @@ std::string CompareLines(const Comparison& c, const RegionalSettings& settings)
         for (std::size_t col = 0; col < c.plans.size(); ++col)
             out += "\t" + CompareText(c, row, col, settings);
         out += "\n";
+    }
+    return out;
+}
+
+namespace {
+
+std::string csvField(const std::string& text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string out = "\"";
+    for (const char ch : text) {
+        if (ch == '"')
+            out += '"';
+        out += ch;
+    }
+    return out + "\"";
+}
+
+std::string csvCell(const Comparison& c, CompareRow row, std::size_t column)
+{
+    const ComparedPlan& p = c.plans[column];
+    if (row == CompareRow::Name)
+        return p.name;
+    if (!computed(p))
+        return "";
+    const PlanRun& r = run(p);
+    switch (row) {
+    case CompareRow::Name: break;
+    case CompareRow::Payment: return PlainAmount(r, r.rateSteps.front().payment);
+    case CompareRow::Payoff: return IsoMonth(r.endIndex);
+    case CompareRow::Payments: return std::to_string(r.months);
+    case CompareRow::Interest: return PlainAmount(r, r.totalInterest);
+    case CompareRow::Paid: return PlainAmount(r, r.totalPaid);
+    case CompareRow::Insurance: return p.result.insurance ? PlainAmount(r, r.totalInsurance) : "";
+    case CompareRow::InsuranceEnds: {
+        const Count m = insuranceEndMonth(p);
+        return m > 0 ? IsoMonth(m) : "";
+    }
+    case CompareRow::InterestSaved: return PlainAmount(r, p.interestSaved);
+    case CompareRow::Count: break;
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string CompareCsvText(const Comparison& c)
+{
+    std::string out = "row";
+    for (std::size_t col = 0; col < c.plans.size(); ++col)
+        out += "," + csvField(c.plans[col].name);
+    out += "\r\n";
+    for (int k = 1; k < kCompareRows; ++k) {
+        const auto row = static_cast<CompareRow>(k);
+        if (!c.shows(row))
+            continue;
+        out += kCompareKeys[k];
+        for (std::size_t col = 0; col < c.plans.size(); ++col)
+            out += "," + csvField(csvCell(c, row, col));
+        out += "\r\n";
     }
     return out;
 }

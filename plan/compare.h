@@ -62,6 +62,11 @@ std::vector<bool> BestOf(const Comparison& c, CompareRow row);
 // column, tab-separated ("payoff\tMay, 2052\tMarch, 2049").
 std::string CompareLines(const Comparison& c, const RegionalSettings& settings);
 
+// The comparison as CSV (RFC 4180, CRLF), whatever the locale: a header row
+// `row` and the plans' names, then one row per row shown, amounts with two
+// decimals and '.', months as YYYY-MM, the insurance's end as its month.
+std::string CompareCsvText(const Comparison& c);
+
 // "May, 2052".
 std::string MonthCommaYear(Count monthIndex);
 

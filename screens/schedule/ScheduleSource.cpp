@@ -40,6 +40,7 @@
 #include "frame/startup.h"
 #include "plan/plan_file.h"
 #include "screens/schedule/chart_data.h"
+#include "screens/schedule/CompareSource.h"
 #include "screens/schedule/plan_files.h"
 #include "screens/schedule/schedule_print.h"
 
@@ -222,6 +223,14 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
         connect(SavePlanButton, &QPushButton::clicked, this, &TScheduleForm::SavePlanButtonClick);
         buttons->addWidget(OpenPlanButton);
         buttons->addWidget(SavePlanButton);
+        CompareButton = button("CompareButton", QStringLiteral("Add to Co&mparison..."));
+        connect(CompareButton, &QPushButton::clicked, this, [this] {
+            TCompareForm compare(settings_, this);
+            const QString name = PlanDisplayName(Plan->plan(), Files->path());
+            compare.addPlan(Plan->plan(), name.isEmpty() ? QStringLiteral("This plan") : name);
+            compare.exec();
+        });
+        buttons->addWidget(CompareButton);
     }
     buttons->addWidget(HelpButton);
     buttons->addStretch(1);
@@ -259,7 +268,7 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
                                                           Plan->Adjustable, Plan->AdjustableButton})
             order.push_back(w);
     for (QWidget* w : std::initializer_list<QWidget*>{Table, ExportButton, PrintButton, OpenPlanButton,
-                                                      SavePlanButton, HelpButton, CloseButton})
+                                                      SavePlanButton, CompareButton, HelpButton, CloseButton})
         if (w)
             order.push_back(w);
     for (std::size_t k = 1; k < order.size(); ++k)

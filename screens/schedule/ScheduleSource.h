@@ -79,6 +79,8 @@ public:
     // The plan's file: Save, Save As, Open, the title's unsaved mark (null
     // without a plan).
     PlanFiles* Files = nullptr;
+    // Opens the Compare window with this plan as its first column.
+    QPushButton* CompareButton = nullptr;
     QPushButton* CloseButton;
 
     void ExportButtonClick();
