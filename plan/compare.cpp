@@ -39,7 +39,7 @@ Ranked rank(const ComparedPlan& p, CompareRow row)
     case CompareRow::Payments: return {true, static_cast<Real>(r.months)};
     case CompareRow::Interest: return {true, r.totalInterest};
     case CompareRow::Paid: return {true, r.totalPaid};
-    case CompareRow::Insurance: return {true, p.result.insurance ? r.totalInsurance : Real(0)};
+    case CompareRow::Insurance: return {p.result.insurance.has_value(), r.totalInsurance};
     case CompareRow::InsuranceEnds: {
         const Count m = insuranceEndMonth(p);
         return {m > 0, static_cast<Real>(m)};

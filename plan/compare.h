@@ -53,9 +53,10 @@ std::string CompareText(const Comparison& c, CompareRow row, std::size_t column,
 
 // The columns holding the best value of a row (the lowest payment, the
 // earliest payoff and insurance end, the fewest payments, the least interest,
-// paid and insurance, the most interest saved); ties are all best. Empty for
-// the name row, and where every column holds the same value (nothing to
-// choose), or where a plan could not be computed.
+// paid and insurance, the most interest saved); ties are all best. The
+// insurance rows rank only the plans that have insurance. Empty for the name
+// row, where every column ranked holds the same value (nothing to choose),
+// and where a plan could not be computed.
 std::vector<bool> BestOf(const Comparison& c, CompareRow row);
 
 // The whole comparison as text: one line per row shown, the key, then each

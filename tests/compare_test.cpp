@@ -66,9 +66,11 @@ const BestCase kBestCases[] = {
     {"tie", {withMonthly("200"), base(), withMonthly("200")}, CompareRow::Interest, {true, false, true}},
     {"all equal", {base(), base(), base()}, CompareRow::Interest, kNone3},
     {"names", {base(), withMonthly("100")}, CompareRow::Name, kNone2},
-    // Insurance: a plan without it pays no premium; the end month is compared
-    // among the insured only (a higher value reaches 78% sooner).
-    {"no premium is least", {insured(base(), "250000"), base()}, CompareRow::Insurance, {false, true}},
+    // Insurance is compared among the insured only: a higher value reaches 78%
+    // sooner, so fewer premiums and an earlier end.
+    {"one insured: nothing to choose", {insured(base(), "250000"), base()}, CompareRow::Insurance, kNone2},
+    {"least premium among the insured", {insured(base(), "250000"), base(), insured(base(), "300000")},
+     CompareRow::Insurance, {false, false, true}},
     {"end among the insured", {insured(base(), "250000"), base(), insured(base(), "300000")},
      CompareRow::InsuranceEnds, {false, false, true}},
 };

@@ -119,7 +119,15 @@ private slots:
                 ++row;
             }
             QCOMPARE(row, form.Table->rowCount());
-            QVERIFY(marks >= 6);  // every row but the name has a best among these four plans
+            // To look at it as a user does: QM_SCREENSHOTS=folder.
+            if (const QString shots = qEnvironmentVariable("QM_SCREENSHOTS"); !shots.isEmpty()) {
+                form.resize(1000, 800);
+                QTest::qWait(200);
+                form.grab().save(QDir(shots).filePath(model == form.ExactButton ? "compare-exact.png" : "compare-lender.png"));
+            }
+            // By hand: the first payments are all the same and only one plan is
+            // insured, so payoff, payments, interest, paid and saved are marked.
+            QCOMPARE(marks, 5);
         }
         // By hand: 5,000 each March for fourteen years (70,000 early) saves more
         // interest than 200 a month (2,400 a year) or 10,000 once.
