@@ -17,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <clocale>
 #include <csignal>
+#include <random>
 #include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -28,6 +30,7 @@
 #include "screens/schedule/ScheduleSource.h"
 #include "screens/schedule/plan_files.h"
 #include "tests/gui/modal.h"
+#include "tests/real_bits.h"
 
 using qm::test::duringModal;
 
@@ -77,6 +80,85 @@ QString shownTitle(const QWidget& w)
 {
     QString t = w.windowTitle();
     return t.replace(QStringLiteral("[*]"), w.isWindowModified() ? QStringLiteral("*") : QString());
+}
+
+// A plan such as the panel builds: a loan, extras of every kind, rate
+// changes or an adjustable rate, insurance; decimals as typed.
+qm::plan::Plan randomPlan(std::mt19937_64& random)
+{
+    auto pick = [&](long long lo, long long hi) { return std::uniform_int_distribution<long long>(lo, hi)(random); };
+    auto decimal = [&](long long lo, long long hi, int places) {
+        const long long v = pick(lo, hi);
+        std::string digits = std::to_string(v);
+        if (places == 0)
+            return digits;
+        while (static_cast<int>(digits.size()) <= places)
+            digits.insert(0, "0");
+        return digits.insert(digits.size() - static_cast<std::size_t>(places), ".");
+    };
+    qm::plan::Plan p;
+    p.name = pick(0, 1) ? "Plan " + std::to_string(pick(1, 999)) + " \u00e9t\u00e9, \"quoted\"" : "";
+    const qm::Count term = static_cast<qm::Count>(pick(12, 600));
+    p.loan = {{decimal(100000, 90000000, 2)}, {decimal(250, 15000, 3)}, term,
+              static_cast<qm::Count>(pick(1990, 2060) * 12 + pick(1, 12))};
+    const long long extras = pick(0, 6);
+    for (long long k = 0; k < extras; ++k) {
+        // Only the fields of its kind, as the panel's dialogs fill them.
+        qm::plan::Extra e;
+        e.kind = static_cast<qm::plan::ExtraKind>(pick(0, 3));
+        switch (e.kind) {
+        case qm::plan::ExtraKind::Monthly:
+        case qm::plan::ExtraKind::Yearly:
+            e.amount = {decimal(1, 2000000, 2)};
+            e.from = e.kind == qm::plan::ExtraKind::Yearly
+                         ? qm::plan::PlanYearOf(p.loan.firstPayment) + static_cast<qm::Count>(pick(0, 5))
+                         : static_cast<qm::Count>(pick(1, term));
+            if (pick(0, 1))
+                e.to = e.from + static_cast<qm::Count>(pick(0, 40));
+            if (e.kind == qm::plan::ExtraKind::Yearly)
+                e.month = static_cast<qm::Count>(pick(1, 12));
+            break;
+        case qm::plan::ExtraKind::Once:
+            e.amount = {decimal(1, 2000000, 2)};
+            e.payment = static_cast<qm::Count>(pick(1, term));
+            e.recast = pick(0, 1);
+            break;
+        case qm::plan::ExtraKind::TwoWeeks: break;
+        }
+        p.extras.push_back(e);
+    }
+    if (pick(0, 2) == 0)
+        p.rateChanges.push_back({static_cast<qm::Count>(pick(2, term)), {decimal(100, 12000, 3)}});
+    else if (pick(0, 3) == 0)
+        p.adjustable = qm::plan::Adjustable{static_cast<qm::Count>(pick(2, term)), static_cast<qm::Count>(pick(6, 24)),
+                                            {{decimal(100, 600, 2)}, {decimal(100, 600, 2)}}, {"2.75"},
+                                            {{"2"}}, {{"1"}}, {{"5"}}, std::nullopt, {"0.125"}};
+    if (pick(0, 2) == 0)
+        p.insurance = qm::plan::Insurance{{decimal(100000, 99999999, 2)}, {decimal(100, 30000, 2)}};
+    return p;
+}
+
+// Every row of both runs in both models, bit for bit.
+bool sameFigures(const qm::plan::Plan& a, const qm::plan::Plan& b)
+{
+    using qm::test::bitsOf;
+    for (const auto model : {qm::plan::Model::Exact, qm::plan::Model::Lender}) {
+        const qm::plan::PlanResult x = qm::plan::ComputePlan(a, model), y = qm::plan::ComputePlan(b, model);
+        if (x.error.has_value() != y.error.has_value())
+            return false;
+        for (const auto run : {qm::plan::Run::WithExtras, qm::plan::Run::WithoutExtras}) {
+            const auto &rx = x.run(run).rows, &ry = y.run(run).rows;
+            if (rx.size() != ry.size() || !(bitsOf(x.run(run).totalInterest) == bitsOf(y.run(run).totalInterest)))
+                return false;
+            for (std::size_t k = 0; k < rx.size(); ++k)
+                for (const auto field : {&qm::plan::PlanRow::payment, &qm::plan::PlanRow::interest,
+                                         &qm::plan::PlanRow::principal, &qm::plan::PlanRow::prepayment,
+                                         &qm::plan::PlanRow::insurance, &qm::plan::PlanRow::balance})
+                    if (!(bitsOf(rx[k].*field) == bitsOf(ry[k].*field)))
+                        return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -305,6 +387,55 @@ private slots:
             QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
                      QStringList{QStringLiteral("kept.qmplan")});
         }
+    }
+
+    // Plans the window can build, saved through it and opened in another
+    // window, are the same plan with the same figures bit for bit; a plan
+    // saved under German settings opens the same under US ones (the file is
+    // locale-free, byte for byte).
+    void roundTripThroughTheWindow()
+    {
+        QTemporaryDir dir;
+        const auto saver = newWindow();
+        const auto opener = newWindow();
+        std::mt19937_64 random(2404);
+        int checked = 0;
+        for (int n = 0; n < 60; ++n) {
+            const qm::plan::Plan p = randomPlan(random);
+            if (qm::plan::CheckPlan(p))
+                continue;
+            ++checked;
+            saver->Plan->setPlan(p);
+            const qm::plan::Plan shown = saver->Plan->plan();
+            const QString path = dir.filePath(QStringLiteral("p%1.qmplan").arg(n));
+            QCOMPARE(saver->Files->saveTo(path), QString());
+            QCOMPARE(opener->openPlanFile(path), QString());
+            QVERIFY2(opener->Plan->plan() == shown,
+                     qPrintable(QString::fromStdString(qm::plan::PlanText(opener->Plan->plan()) + "\n---\n" +
+                                                       qm::plan::PlanText(shown))));
+            QVERIFY2(sameFigures(opener->Plan->plan(), shown), qPrintable(path));
+        }
+        QVERIFY(checked >= 30);
+
+        const std::string before = std::setlocale(LC_ALL, nullptr);
+        auto restore = qScopeGuard([&] { std::setlocale(LC_ALL, before.c_str()); });
+        if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+            QSKIP("de_DE.UTF-8 is not available");
+        qm::plan::Plan p;
+        do
+            p = randomPlan(random);
+        while (qm::plan::CheckPlan(p));
+        saver->Plan->setPlan(p);
+        const QString german = dir.filePath(QStringLiteral("german.qmplan"));
+        QCOMPARE(saver->Files->saveTo(german), QString());
+        if (!std::setlocale(LC_ALL, "en_US.UTF-8"))
+            QSKIP("en_US.UTF-8 is not available");
+        QCOMPARE(opener->openPlanFile(german), QString());
+        QCOMPARE(opener->Plan->plan(), saver->Plan->plan());
+        QVERIFY(sameFigures(opener->Plan->plan(), saver->Plan->plan()));
+        const QString american = dir.filePath(QStringLiteral("american.qmplan"));
+        QCOMPARE(opener->Files->saveTo(american), QString());
+        QCOMPARE(contents(american), contents(german));
     }
 
     // Save As adds the extension and offers the plans' filter.
