@@ -558,6 +558,18 @@ TEST(AffordabilitySpeedUps, EachAloneOnItsOwnInputsEqualsStepping)
         {"drifts: points -86", kDriftJumps, {9999999, 99, 0, 0, 100, 25, "0.01", "-86", 50, 2500, true, 5}},
         {"drifts: ties of half a unit", kDriftJumps,
          {383652, 60, 804, 0, 791, 33, "1.17599", "11.8", 14, 91829, true, 35}},
+        // Roundings of exactly half a grid in every period, which go to the
+        // even neighbour (found among random inputs).
+        {"drifts: a tie every period, points .816", kDriftJumps,
+         {6526588, 72, 985, 0, 712, 57, "0.02970", ".816", 37, 56448, true, 42}},
+        {"drifts: a tie every period, points 9.98", kDriftJumps,
+         {3512664, 22, 259, 0, 915, 21, "0.08352", "9.98", 37, 27280, true, 53}},
+        {"drifts: a tie every period, points .846", kDriftJumps,
+         {308544, 86, 382, 0, 497, 41, "1.09097", ".846", 43, 66575, true, 78}},
+        {"drifts: a tie every period, points .27", kDriftJumps,
+         {1107138, 39, 421, 0, 210, 13, "0.00042", "0.27", 24, 84090, true, 33}},
+        {"drifts: a landing decided by a tie every period, points .677", kDriftJumps,
+         {301965, 87, 153, 0, 780, 80, "1.06302", ".677", 47, 77136, true, 21}},
         {"floating point: no costs in the loan", kBaseStretches,
          {9999999, 99, 0, 0, 100, 25, "0.01", "2.5", 50, 2500, false, 5}},
         {"floating point: points 8.57", kBaseStretches, {9999999, 99, 0, 0, 100, 25, "0.01", "8.57", 50, 2500, true, 5}},
