@@ -208,7 +208,15 @@ bool BaseSteps::run(Real from, Real step, std::int64_t count, Real& to)
     }
     if (!prepare(shape))
         return false;
+    const std::int64_t drift = sumOfDrifts(shape, s, b0, count);
+    const std::uint64_t last = static_cast<std::uint64_t>(static_cast<SignedWide>(b0) +
+                                                          static_cast<SignedWide>(count) * s + drift);
+    to = std::ldexp(static_cast<Real>(last), e - 63);
+    return true;
+}
 
+std::int64_t BaseSteps::sumOfDrifts(const Shape& shape, std::int64_t s, std::uint64_t b0, std::int64_t count) const
+{
     const int k = remainderBits(shape);
     const int shift = 128 - k;  // the remainder kept in the top k bits
     const int indexBits = k - shape.product;
@@ -237,12 +245,7 @@ bool BaseSteps::run(Real from, Real step, std::int64_t count, Real& to)
     loop.parityHigh = parityHigh;
     loop.drifts = drifts_.data();
     const Wide sum = (static_cast<Wide>(b0) * perBase) << shift;
-    const std::int64_t drift =
-        driftOver(loop, static_cast<std::uint64_t>(sum >> 64), static_cast<std::uint64_t>(sum), count);
-    const std::uint64_t last = static_cast<std::uint64_t>(static_cast<SignedWide>(b0) +
-                                                          static_cast<SignedWide>(count) * s + drift);
-    to = std::ldexp(static_cast<Real>(last), e - 63);
-    return true;
+    return driftOver(loop, static_cast<std::uint64_t>(sum >> 64), static_cast<std::uint64_t>(sum), count);
 }
 
 }  // namespace qm::qualify
