@@ -279,10 +279,10 @@ void TScheduleForm::recompute()
     setDescribedText(PlanMessage, QStringLiteral("Plan"), {});
     const char* never = "This run never pays the loan off";
     schedule_.plan = p;
-    schedule_.exactWith = ScheduleRunOf(exact.with, Model::Exact, Which::WithPrepayment, never);
-    schedule_.exactWithout = ScheduleRunOf(exact.without, Model::Exact, Which::WithoutPrepayment, never);
-    schedule_.lenderWith = ScheduleRunOf(lender.with, Model::Lender, Which::WithPrepayment, never);
-    schedule_.lenderWithout = ScheduleRunOf(lender.without, Model::Lender, Which::WithoutPrepayment, never);
+    schedule_.exactWith = schedule::ScheduleRunOf(exact.with, Model::Exact, Which::WithPrepayment, never);
+    schedule_.exactWithout = schedule::ScheduleRunOf(exact.without, Model::Exact, Which::WithoutPrepayment, never);
+    schedule_.lenderWith = schedule::ScheduleRunOf(lender.with, Model::Lender, Which::WithPrepayment, never);
+    schedule_.lenderWithout = schedule::ScheduleRunOf(lender.without, Model::Lender, Which::WithoutPrepayment, never);
     const bool rate = !p.rateChanges.empty() || p.adjustable;
     const bool insurance = p.insurance.has_value();
     for (const Model m : {Model::Exact, Model::Lender})
