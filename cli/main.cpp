@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/common.h"
+#include "cli/language.h"
 #include "cli/schedule_command.h"
 #include "core/calculation.h"
 #include "core/regional.h"
@@ -164,6 +165,7 @@ int calculate(const Options& o, const qm::RegionalSettings& settings)
 int main(int argc, char** argv)
 {
     qm::initFloatingPoint();
+    qm::cli::chooseMessagesLanguage(argc, argv);
     if (const int status = qm::cli::runScheduleIfAsked(argc, argv); status >= 0)
         return status;
 

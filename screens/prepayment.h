@@ -1,6 +1,7 @@
 // What the two prepayment screens share: the rate of return label's text.
 #pragma once
 
+#include "core/i18n.h"
 #include <optional>
 #include <string>
 
@@ -12,7 +13,7 @@ namespace qm {
 
 // A loan amount so tiny (a denormal) that its payment rounds to nothing and
 // even the run without prepayment never ends.
-inline constexpr const char* kLoanTooSmall = "Loan Amount is too small to be paid off";
+inline constexpr const char* kLoanTooSmall = N_("Loan Amount is too small to be paid off");
 
 // The two runs a prepayment screen's Calculate made, with what it made them
 // from: enough to run them again month by month. Filled once both runs are
@@ -33,7 +34,7 @@ struct PrepaymentRuns {
 // A failed check: its message and the field it is about (both screens name
 // the loan fields alike).
 struct CheckFailure {
-    const char* message;
+    std::string message;
     const char* field;
 };
 
@@ -42,7 +43,8 @@ struct CheckFailure {
 // their own date checks, then the limits.
 std::optional<CheckFailure> LoanEntryCheck(Real loan, Real rateFraction, long long termMonths, Count startMonth,
                                            Count startYear);
-std::optional<CheckFailure> LoanLimitCheck(Real loan, Real rateFraction, long long termMonths);
+std::optional<CheckFailure> LoanLimitCheck(Real loan, Real rateFraction, long long termMonths,
+                                           const RegionalSettings& settings);
 
 // RateRet: the rate in percent as fixed text (6 significant digits, 3
 // decimals), "Return would be negative", or "Return over 100,000 percent".

@@ -13,6 +13,8 @@ build_packages=(
   libx11-dev
   # the menu icons rendered from the logo; the package's library dependencies
   librsvg2-bin dpkg-dev
+  # the translations: msgfmt compiles them, xgettext checks they are complete
+  gettext
 )
 # What the tests drive: a virtual display, input and screenshots, the
 # accessibility bus, a print server with a PDF printer, PDF rendering.
