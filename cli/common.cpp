@@ -14,28 +14,20 @@ int usageError(const std::string& reason)
     return kExitUsage;
 }
 
-std::string jsonString(std::string_view text)
+void printJson(const Json& document)
 {
-    std::string out = "\"";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += ch;
-            }
-        }
-    }
-    return out + "\"";
+    // Texts that are not UTF-8 (a field typed in another encoding) are shown
+    // with replacement characters rather than ending the run.
+    std::cout << document.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+}
+
+Json messageJson(bool error, const std::string& text, const std::string& field)
+{
+    Json m;
+    m["kind"] = error ? "error" : "warning";
+    m["text"] = text;
+    m["field"] = field.empty() ? Json(nullptr) : Json(field);
+    return m;
 }
 
 int fieldTexts(const ScreenDef& screen, std::span<const std::string_view> assignments,

@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <string>
-#include <string_view>
 #include <unistd.h>
 
 #include "core/i18n.h"
@@ -25,15 +24,10 @@ std::string programDir()
 
 }  // namespace
 
-void chooseMessagesLanguage(int argc, char** argv)
+void chooseMessagesLanguage(bool unitedStates)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--")
-            break;
-        if (arg == "--us")
-            return useEnglishTexts();
-    }
+    if (unitedStates)
+        return useEnglishTexts();
     useTranslations(localeDirBeside(programDir()));
 }
 

@@ -6,6 +6,6 @@ namespace qm::cli {
 // Messages (and the words a screen writes) follow the messages locale, as any
 // command-line tool's do; with --us they stay English, like the settings.
 // Field names, keys, CSV headers and JSON never change.
-void chooseMessagesLanguage(int argc, char** argv);
+void chooseMessagesLanguage(bool unitedStates);
 
 }  // namespace qm::cli

@@ -1,5 +1,6 @@
 // quillmere-calc: runs one screen calculation from the command line, exactly
-// as the desktop program's Calculate button does, and prints its writes.
+// as the desktop program's Calculate button does, and prints its writes; or
+// a prepayment screen's schedule, or a payoff plan file.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,8 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/common.h"
 #include "cli/language.h"
+#include "cli/plan_command.h"
 #include "cli/schedule_command.h"
 #include "core/calculation.h"
 #include "core/regional.h"
@@ -19,8 +22,10 @@
 
 namespace {
 
+using qm::cli::Arguments;
 using qm::cli::finish;
-using qm::cli::jsonString;
+using qm::cli::Json;
+using qm::cli::printJson;
 using qm::cli::kExitFault;
 using qm::cli::kExitUsage;
 using qm::cli::kExitWarning;
@@ -33,6 +38,8 @@ std::string usageText()
         screens += std::string(screens.empty() ? "" : ", ") + s->id;
     return "usage: quillmere-calc [--us] [--json] SCREEN [FIELD=TEXT]...\n"
            "       quillmere-calc [--us] [--cents] [--without] [--json] schedule SCREEN [FIELD=TEXT]...\n"
+           "       quillmere-calc [--us] [--cents] [--json] plan FILE\n"
+           "       quillmere-calc [--cents] [--without] [--json] plan --schedule FILE\n"
            "       quillmere-calc [--us] [--json] --list [SCREEN]\n"
            "       quillmere-calc --help | --version\n"
            "\n"
@@ -55,9 +62,15 @@ std::string usageText()
            "              prepayment,balance; the run with prepayment, --without the\n"
            "              run without; --cents as a lender's statement in whole cents;\n"
            "              --json with the amounts at full precision\n"
+           "  plan        a payoff plan file (JSON): its summary with and without its\n"
+           "              extra payments, as KEY<TAB>VALUE lines in the regional\n"
+           "              settings (--us for US ones); --schedule its months as CSV:\n"
+           "              payment_number,month,rate,payment,interest,principal,\n"
+           "              prepayment,insurance,balance (--without: without extras);\n"
+           "              --cents in the lender's whole cents; --json as JSON\n"
            "\n"
            "Exit status: 0 no message, 1 a warning, 2 an arithmetic fault, 64 a usage\n"
-           "error, 74 the output could not be written.\n";
+           "error, 65 a plan file refused, 74 the output could not be written.\n";
 }
 
 const char* kindName(qm::FieldKind kind)
@@ -70,26 +83,14 @@ const char* kindName(qm::FieldKind kind)
     return "?";
 }
 
-struct Options {
-    bool us = false;
-    bool json = false;
-    bool list = false;
-    std::vector<std::string_view> operands;  // the screen, then FIELD=TEXT
-};
-
-
-int list(const Options& o, const qm::RegionalSettings& settings)
+int list(const Arguments& o, const qm::RegionalSettings& settings)
 {
     if (o.operands.empty()) {
         if (o.json) {
-            std::cout << "{\"screens\":[";
-            bool first = true;
-            for (const qm::ScreenDef* s : qm::allScreens()) {
-                std::cout << (first ? "" : ",") << "{\"id\":" << jsonString(s->id)
-                          << ",\"title\":" << jsonString(s->title) << '}';
-                first = false;
-            }
-            std::cout << "]}\n";
+            Json screens = Json::array();
+            for (const qm::ScreenDef* s : qm::allScreens())
+                screens.push_back(Json{{"id", s->id}, {"title", s->title}});
+            printJson(Json{{"screens", std::move(screens)}});
         } else {
             for (const qm::ScreenDef* s : qm::allScreens())
                 std::cout << s->id << '\t' << s->title << '\n';
@@ -102,17 +103,14 @@ int list(const Options& o, const qm::RegionalSettings& settings)
     if (!screen)
         return usageError("unknown screen '" + std::string(o.operands[0]) + "'");
     if (o.json) {
-        std::cout << "{\"screen\":" << jsonString(screen->id) << ",\"title\":" << jsonString(screen->title)
-                  << ",\"fields\":[";
-        bool first = true;
-        for (const qm::FieldSpec& f : screen->fields) {
-            std::cout << (first ? "" : ",") << "{\"name\":" << jsonString(f.name)
-                      << ",\"kind\":" << jsonString(kindName(f.kind)) << ",\"maxLength\":" << f.maxLength
-                      << ",\"default\":" << jsonString(qm::defaultText(f, settings))
-                      << ",\"caption\":" << (f.caption ? jsonString(f.caption) : std::string("null")) << '}';
-            first = false;
-        }
-        std::cout << "]}\n";
+        Json fields = Json::array();
+        for (const qm::FieldSpec& f : screen->fields)
+            fields.push_back(Json{{"name", f.name},
+                                  {"kind", kindName(f.kind)},
+                                  {"maxLength", f.maxLength},
+                                  {"default", qm::defaultText(f, settings)},
+                                  {"caption", f.caption ? Json(f.caption) : Json(nullptr)}});
+        printJson(Json{{"screen", screen->id}, {"title", screen->title}, {"fields", std::move(fields)}});
     } else {
         for (const qm::FieldSpec& f : screen->fields)
             std::cout << f.name << '\t' << kindName(f.kind) << '\t' << f.maxLength << '\t'
@@ -121,7 +119,7 @@ int list(const Options& o, const qm::RegionalSettings& settings)
     return finish(0);
 }
 
-int calculate(const Options& o, const qm::RegionalSettings& settings)
+int calculate(const Arguments& o, const qm::RegionalSettings& settings)
 {
     if (o.operands.empty())
         return usageError("no screen named");
@@ -137,20 +135,13 @@ int calculate(const Options& o, const qm::RegionalSettings& settings)
     const bool fault = outcome.message && outcome.message->kind == qm::FinalEvent::Kind::Fault;
     const std::string messageText = outcome.message ? outcome.message->text + (fault ? "." : "") : "";
     if (o.json) {
-        std::cout << "{\"screen\":" << jsonString(screen->id) << ",\"writes\":[";
-        for (std::size_t i = 0; i < outcome.writes.size(); ++i)
-            std::cout << (i ? "," : "") << "{\"label\":" << jsonString(outcome.writes[i].label)
-                      << ",\"text\":" << jsonString(outcome.writes[i].text) << '}';
-        std::cout << "],\"message\":";
-        if (outcome.message) {
-            std::cout << "{\"kind\":\"" << (fault ? "error" : "warning") << "\",\"text\":" << jsonString(messageText);
-            if (!outcome.field.empty())
-                std::cout << ",\"field\":" << jsonString(outcome.field);
-            std::cout << '}';
-        } else {
-            std::cout << "null";
-        }
-        std::cout << "}\n";
+        Json writes = Json::array();
+        for (const qm::Write& w : outcome.writes)
+            writes.push_back(Json{{"label", w.label}, {"text", w.text}});
+        printJson(Json{{"screen", screen->id},
+                       {"writes", std::move(writes)},
+                       {"message", outcome.message ? qm::cli::messageJson(fault, messageText, outcome.field)
+                                                   : Json(nullptr)}});
     } else {
         for (const qm::Write& w : outcome.writes)
             std::cout << w.label << '\t' << w.text << '\n';
@@ -165,39 +156,23 @@ int calculate(const Options& o, const qm::RegionalSettings& settings)
 int main(int argc, char** argv)
 {
     qm::initFloatingPoint();
-    qm::cli::chooseMessagesLanguage(argc, argv);
-    if (const int status = qm::cli::runScheduleIfAsked(argc, argv); status >= 0)
-        return status;
-
-    if (argc < 2) {
-        std::cerr << usageText();
-        return kExitUsage;
+    const qm::cli::Parsed parsed = qm::cli::ParseArguments(argc, argv, usageText());
+    if (!parsed.arguments)
+        return parsed.status;
+    const Arguments& a = *parsed.arguments;
+    qm::cli::chooseMessagesLanguage(a.us);
+    switch (a.command) {
+    case qm::cli::Command::Help:
+        std::cout << usageText();
+        return finish(0);
+    case qm::cli::Command::Version:
+        std::cout << "quillmere-calc (Quillmere) " QM_VERSION "\n";
+        return finish(0);
+    case qm::cli::Command::Schedule: return qm::cli::RunSchedule(a);
+    case qm::cli::Command::Plan: return qm::cli::RunPlan(a);
+    case qm::cli::Command::List:
+    case qm::cli::Command::Screen: break;
     }
-    Options o;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (optionsEnded || !arg.starts_with("-")) {
-            o.operands.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
-            std::cout << usageText();
-            return finish(0);
-        } else if (arg == "--version") {
-            std::cout << "quillmere-calc (Quillmere) " QM_VERSION "\n";
-            return finish(0);
-        } else if (arg == "--list") {
-            o.list = true;
-        } else if (arg == "--us") {
-            o.us = true;
-        } else if (arg == "--json") {
-            o.json = true;
-        } else {
-            return usageError("unknown option '" + std::string(arg) + "'");
-        }
-    }
-
-    const qm::RegionalSettings settings = o.us ? qm::RegionalSettings::unitedStates() : qm::systemRegionalSettings();
-    return o.list ? list(o, settings) : calculate(o, settings);
+    const qm::RegionalSettings settings = a.us ? qm::RegionalSettings::unitedStates() : qm::systemRegionalSettings();
+    return a.command == qm::cli::Command::List ? list(a, settings) : calculate(a, settings);
 }

@@ -2,12 +2,10 @@
 // loan as CSV or JSON.
 #pragma once
 
+#include "cli/arguments.h"
+
 namespace qm::cli {
 
-// When the first argument that is not an option is "schedule", runs the
-// command and returns its exit status; otherwise returns -1 and leaves the
-// arguments to the screen command.
-int runScheduleIfAsked(int argc, char** argv);
-
+int RunSchedule(const Arguments& a);
 
 }  // namespace qm::cli

@@ -12,7 +12,8 @@ RunResult AmortizationRun(Real balance, Real monthlyRate, Real payment, Real pre
                           Count startIndex)
 {
     NoMonthObserver none;
-    return detail::runMonths(balance, monthlyRate, payment, prepayAmount, prepayStart, startIndex, none);
+    FixedPrepayment months{prepayAmount, prepayStart};
+    return detail::runMonths(balance, monthlyRate, payment, startIndex, months, none);
 }
 
 }  // namespace qm

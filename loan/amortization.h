@@ -3,7 +3,12 @@
 //
 // There is one month loop. A caller that wants to see each month passes an
 // observer; without one the loop compiles to plain extended arithmetic with
-// the fault checks at its exit (see runMonths below).
+// the fault checks at its exit (see runMonths below). The month rule is the
+// loop's; what may differ from month to month (the extra payment, a new rate
+// and payment, how interest is formed) comes from a month policy. The screens'
+// runs use FixedPrepayment, which compiles to the plain loop; the payoff
+// plans (plan/plan_months.h) use the same loop for both of their models, the
+// lender's whole cents included.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +74,25 @@ template <class Observer>
 RunResult AmortizationRun(Real balance, Real monthlyRate, Real payment, Real prepayAmount, Count prepayStart,
                           Count startIndex, Observer&& observe);
 
+// The month policy of the screens' runs: the rate and payment never change,
+// interest is i x the balance, and p is paid with every payment from k on.
+// A month policy answers, for payment m:
+//   start(m, b, i, pi)  before m's interest: may set a new rate i and payment pi;
+//   interest(i, b)      the month's interest on the balance b;
+//   extra(m, pi)        what is paid beyond pi with payment m (the loop caps it);
+//   mayStall(m)         whether a month that pays no principal from here on
+//                       proves the loan never ends (nothing later changes).
+struct FixedPrepayment {
+    Real p;
+    Count k;
+    static constexpr bool kChanges = false;  // start() never changes anything
+    void start(Count, Real, Real&, Real&) const {}
+    static Real interest(Real i, Real b) { return i * b; }
+    // 0 until payment k, then p (m only grows).
+    Real extra(Count m, Real) const { return m >= k ? p : Real{0}; }
+    static constexpr bool mayStall(Count) { return true; }
+};
+
 namespace detail {
 
 [[noreturn]] void monthOverflow();
@@ -91,8 +115,13 @@ namespace detail {
 // Finiteness is tested through x - x, which is NaN exactly when x is inf or
 // NaN: cheaper than comparing magnitudes with the largest extended value,
 // which the x87 unit would load from memory each time.
-template <class Observer>
-[[gnu::always_inline]] inline RunResult runMonths(Real balance, Real i, Real pi, Real p, Count k, Count s,
+//
+// The lender's model of the payoff plans runs through this same loop with
+// whole cents held in Real (exact below 2^64): its policy forms the interest
+// in exact decimal, and its payments are whole cents, so every subtraction
+// here is exact and the month rule is the same, to the comparison.
+template <class Months, class Observer>
+[[gnu::always_inline]] inline RunResult runMonths(Real balance, Real i, Real pi, Count s, Months& months,
                                                   Observer& observe)
 {
     constexpr bool observed = !std::is_same_v<std::remove_cvref_t<Observer>, NoMonthObserver>;
@@ -102,19 +131,22 @@ template <class Observer>
     Count m = 0;
     RunOutcome outcome = RunOutcome::PaidOff;
     for (;;) {
-        const Real interest = i * b;
+        if constexpr (std::remove_cvref_t<Months>::kChanges)
+            months.start(m + 1, b, i, pi);
+        const Real interest = months.interest(i, b);
         ++m;
-        // The month's prepayment: 0 until payment k, then p (m only grows).
-        const Real q = m >= k ? p : Real{0};
         Real principal;
         bool stalled = false;
         const bool last = pi >= b;
+        Real q = 0;
         if (last) {
             principal = b + interest;  // the last month: the prepayment is not used
         } else {
+            q = months.extra(m, pi);
             principal = (pi - interest) + q;
-            // Interest only grows from here, so the balance can never fall again.
-            stalled = principal <= 0;
+            // Interest only grows from here, so the balance can never fall
+            // again (unless the policy has changes still to come).
+            stalled = principal <= 0 && months.mayStall(m);
         }
         rest = b - principal;
         total = total + interest;
@@ -168,7 +200,8 @@ template <class Observer>
 RunResult AmortizationRun(Real balance, Real monthlyRate, Real payment, Real prepayAmount, Count prepayStart,
                           Count startIndex, Observer&& observe)
 {
-    return detail::runMonths(balance, monthlyRate, payment, prepayAmount, prepayStart, startIndex, observe);
+    FixedPrepayment months{prepayAmount, prepayStart};
+    return detail::runMonths(balance, monthlyRate, payment, startIndex, months, observe);
 }
 
 }  // namespace qm

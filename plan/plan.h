@@ -8,12 +8,36 @@
 // Every view (the plan window's table, totals and chart, the CSV, the
 // printout, quillmere-calc plan) reads a PlanResult. The engine knows no
 // screen: a screen hands its loan and prepayment down as a Plan.
+//
+// How it is computed (plan.cpp, prepared.cpp, plan_months.h):
+//  - Prepare checks the plan once and reads every decimal exactly: the exact
+//    model takes each value correctly rounded to extended (never through a
+//    double), forms the monthly rate as the screens do (rate x one hundredth,
+//    then x one twelfth) and every payment with LevelPayment; the lender's
+//    takes whole cents half up and the rate as written. Explicit rate changes
+//    and the adjustable rate's dates become one list of new rates by payment;
+//    the adjustable rate's sums, rounding (ties up) and caps are exact
+//    decimal, in fixed point.
+//  - Each run is the screens' month loop (loan/amortization.h) with a plan
+//    month policy: the rule of the last month, the extras after the regular
+//    payment and their cap at what is left are the loop's, so a plan of one
+//    monthly extra is the screens' run bit for bit. The policy recomputes the
+//    payment before a payment that carries a new rate or follows a recast
+//    (over the term's months left), gives each month's extras, and in the
+//    lender's model forms the interest in exact decimal on whole cents.
+//  - The run without extras keeps the rate changes; it is run first, since
+//    the insurance's automatic end follows it. Premiums do not change the
+//    balance, so they are added to the rows after the runs.
+//  - A run is not cut at the term. One that can no longer pay principal once
+//    nothing in the plan changes any more, or that reaches kMaxRunMonths or
+//    overflows, never ends: the plan is refused with that message.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "loan/amortization.h"
 #include "loan/real.h"
 
 namespace qm::plan {
@@ -125,6 +149,7 @@ struct PlanRun {
     Real totalPaid = 0;        // payments, extras and premiums
     Count months = 0;
     Count endIndex = 0;        // month index of the last payment
+    RunOutcome outcome = RunOutcome::PaidOff;  // NeverPaidOff: the run never ends, and has no rows
 
     bool inCents() const { return model == Model::Lender; }
     Real dollars(Real amount) const { return inCents() ? amount * kOneHundredth : amount; }
@@ -158,6 +183,17 @@ struct PlanResult {
 std::optional<PlanError> CheckPlan(const Plan& plan);
 
 // Checks the plan, then runs it with and without its extras in one model.
+// A run that never ends makes the result an error, with no rows.
 PlanResult ComputePlan(const Plan& plan, Model model);
+
+// The same two runs, each as it comes: a run that never ends says so in its
+// outcome and has no rows, and the other run is kept (the screens' schedule
+// shows each run on its own). `error` holds only a plan that fails its checks
+// or whose payments cannot be formed.
+PlanResult ComputeRuns(const Plan& plan, Model model);
+
+// Month indexes (year x 12 + month) and payment numbers.
+inline Count PlanYearOf(Count monthIndex) { return (monthIndex - 1) / 12; }
+inline Count PlanMonthOf(Count monthIndex) { return (monthIndex - 1) % 12 + 1; }
 
 }  // namespace qm::plan

@@ -2,24 +2,21 @@
 // with the texts they show.
 #pragma once
 
-#include "core/i18n.h"
 #include <string>
 
 #include "core/format.h"
+#include "core/i18n.h"
 #include "core/regional.h"
 #include "loan/amortization.h"
+#include "loan/limits.h"
 #include "loan/real.h"
 
 namespace qm {
 
-inline constexpr Count kTermLimitMonths = 600;
 inline constexpr const char* kTermLimitCheck = N_("Term limit is 50 years");
 
-// A rate fraction above this is refused; 50 x one hundredth is exactly 0.5 and passes.
-inline constexpr Real kRateLimit = 0.5L;
 inline constexpr const char* kRateLimitCheck = N_("Interest Rate limit is 50 percent");
 
-inline constexpr Real kLoanLimit = 99999999;
 inline constexpr long long kLoanLimitWhole = 99999999;
 // A template: %s is the limit as a whole amount in the regional currency format.
 inline constexpr const char* kLoanLimitCheck = N_("Loan Amount limit is %s");

@@ -3,6 +3,7 @@
 #include "core/format.h"
 #include "core/i18n.h"
 #include "loan/rate_of_return.h"
+#include "plan/decimal.h"
 #include "screens/loan_limits.h"
 
 namespace qm {
@@ -41,6 +42,32 @@ std::optional<CheckFailure> LoanLimitCheck(Real loan, Real rateFraction, long lo
     if (termMonths > kTermLimitMonths)
         return CheckFailure{tx(kTermLimitCheck), "Trm"};
     return std::nullopt;
+}
+
+std::optional<plan::Decimal> PlanDecimal(std::string_view text, const RegionalSettings& settings)
+{
+    const std::optional<plan::ExactDecimal> d = plan::ReadExactDecimal(text, settings);
+    if (!d)
+        return std::nullopt;
+    return plan::Decimal{plan::DecimalText(*d)};
+}
+
+std::optional<plan::Plan> PrepaymentPlan(const PrepaymentRuns& runs, std::string_view loanText,
+                                         std::string_view rateText, const plan::Decimal& prepay,
+                                         const RegionalSettings& settings)
+{
+    const std::optional<plan::Decimal> loan = PlanDecimal(loanText, settings);
+    const std::optional<plan::Decimal> rate = PlanDecimal(rateText, settings);
+    if (!loan || !rate)
+        return std::nullopt;
+    plan::Plan p;
+    p.loan = {*loan, *rate, runs.termMonths, runs.startIndex};
+    plan::Extra extra;
+    extra.kind = plan::ExtraKind::Monthly;
+    extra.amount = prepay;
+    extra.from = runs.prepayStart;
+    p.extras.push_back(extra);
+    return p;
 }
 
 std::string RateOfReturnText(Real interestSaved, Real prepayAmount, Count prepayments,

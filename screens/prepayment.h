@@ -8,6 +8,7 @@
 #include "core/regional.h"
 #include "loan/amortization.h"
 #include "loan/real.h"
+#include "plan/plan.h"
 
 namespace qm {
 
@@ -45,6 +46,16 @@ std::optional<CheckFailure> LoanEntryCheck(Real loan, Real rateFraction, long lo
                                            Count startYear);
 std::optional<CheckFailure> LoanLimitCheck(Real loan, Real rateFraction, long long termMonths,
                                            const RegionalSettings& settings);
+
+// A prepayment screen's loan and prepayment as a payoff plan of one monthly
+// extra: the loan and rate as typed (read exactly, in the regional
+// settings), the term, start and first prepaid payment its calculation used.
+// Empty when a text does not read (it converted, so it does).
+std::optional<plan::Plan> PrepaymentPlan(const PrepaymentRuns& runs, std::string_view loanText,
+                                         std::string_view rateText, const plan::Decimal& prepay,
+                                         const RegionalSettings& settings);
+// A typed decimal as a plan's decimal text.
+std::optional<plan::Decimal> PlanDecimal(std::string_view text, const RegionalSettings& settings);
 
 // RateRet: the rate in percent as fixed text (6 significant digits, 3
 // decimals), "Return would be negative", or "Return over 100,000 percent".

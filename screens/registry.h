@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/calculation.h"
+#include "screens/schedule/schedule.h"
 
 namespace qm {
 
@@ -12,5 +13,9 @@ namespace qm {
 // Prepayment Target, Refinance, Selling.
 std::span<const ScreenDef* const> allScreens();
 const ScreenDef* findScreen(std::string_view id);
+
+// How a screen with a schedule hands its loan and prepayment down as a plan;
+// null for the screens without one.
+schedule::PlanSource PlanSourceOf(const ScreenDef& screen);
 
 }  // namespace qm

@@ -5,6 +5,8 @@ set -euo pipefail
 
 build_packages=(
   build-essential cmake python3
+  # the plan files and the command line's JSON
+  nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev qt6-charts-dev fonts-liberation
   # Qt Charts' CMake files need the OpenGL module's, which its package omits
@@ -13,6 +15,8 @@ build_packages=(
   libx11-dev
   # the menu icons rendered from the logo; the package's library dependencies
   librsvg2-bin dpkg-dev
+  # the Schedule window's spreadsheet export
+  libxlsxwriter-dev pkg-config
   # the translations: msgfmt compiles them, xgettext checks they are complete
   gettext
 )
@@ -27,6 +31,8 @@ test_packages=(
   desktop-file-utils appstream lintian x11-utils
   # the fuzz targets (libFuzzer and the sanitizer runtimes)
   clang libclang-rt-14-dev
+  # reads the Schedule window's spreadsheet back
+  python3-openpyxl
 )
 
 wanted=("${build_packages[@]}")

@@ -76,6 +76,21 @@ qualify-term-check-first|screens/qualify/qualify.cpp|        if (rate <= 0)\n   
 qualify-funds-compare|screens/qualify/qualify.cpp|if (available < 0)|if (available <= 0)
 qualify-step-up|screens/qualify/affordability.cpp|constexpr Real kStepUp = 10;|constexpr Real kStepUp = 5;
 qualify-message|screens/qualify/qualify.h|"No funds available for mortgage"|"No funds available for the mortgage"
+plan-event-order|plan/prepared.cpp|std::sort(out.changes.begin(), out.changes.end(),|std::sort(out.changes.begin(), out.changes.begin(),
+plan-cap-rounding|plan/decimal.cpp|const FixedValue num = 2 * v + step;|const FixedValue num = 2 * v + step - 1;
+plan-cap-order|plan/prepared.cpp|            if (ceiling)\n                r = std::min(r, *ceiling);\n            r = std::max(r, floor);|            r = std::max(r, floor);\n            if (ceiling)\n                r = std::min(r, *ceiling);\n            if (within)\n                r = std::clamp(r, previous - *within, previous + *within);
+plan-share-at-the-bound|plan/decimal.h|(dollars == nearest_ && nearestIncluded_)|(dollars == nearest_ && false)
+plan-share-cents|plan/decimal.h|return cents <= cents_;|return cents < cents_;
+plan-78-80-swapped|plan/prepared.cpp|out.share78 = ShareThreshold(v, 78);|out.share78 = ShareThreshold(v, 80);
+plan-78-follows-extras|plan/plan.cpp|firstAtOrBelow(result.without, p.share78)|firstAtOrBelow(result.with, p.share78)
+plan-80-without-extras|plan/plan.cpp|dates.request = firstAtOrBelow(result.with, p.share80);|dates.request = firstAtOrBelow(result.without, p.share80);
+plan-midterm|plan/plan.cpp|const Count midterm = (p.term + 1) / 2;|const Count midterm = p.term / 2;
+plan-recast-month|plan/plan_months.h|p_.recasts[nextRecast_] + 1 == m|p_.recasts[nextRecast_] == m
+plan-recast-months-left|plan/plan_months.h|LevelPayment(kCents ? dollarsOf(b) : b, i_, p_.term - m + 1)|LevelPayment(kCents ? dollarsOf(b) : b, i_, p_.term - m)
+plan-two-weeks-half|plan/plan_months.h|a = kCents ? std::floor((pi + 1) * 0.5L) : pi * 0.5L;|a = kCents ? std::floor(pi * 0.5L) : pi * 0.5L;
+cents-rounding-threshold|plan/decimal.cpp|whole % 1200 >= 600 ? 1 : 0|whole % 1200 > 600 ? 1 : 0
+lender-applied-prepayment|loan/amortization.h|month.prepayment = paidOff ? q + rest : q;|month.prepayment = q;
+yearly-row-boundary|screens/schedule/schedule.cpp|const Count year = YearOf(r.monthIndex);|const Count year = YearOf(r.monthIndex + 1);
 EOF
 
 caught=0 missed=0 stale=0 broken=0

@@ -110,6 +110,21 @@ class JsonOutput(unittest.TestCase):
 
 
 class Messages(unittest.TestCase):
+    def test_every_message_object_has_the_same_keys(self):
+        cases = [
+            (("--us", "--json", "schedule", "prepay-summary", "PreAmt=-700"), "PreAmt"),
+            (("--us", "--json", "--cents", "--without", "schedule", "prepay-summary", "LnBal=1000000", "AnnRte=50",
+              "Trm=50"), None),
+            (("--us", "--json", "selling", "esp=0"), "esp"),
+            (("--us", "--json", "schedule", "prepay-summary", "Trm=0"), "Trm"),
+        ]
+        for args, field in cases:
+            with self.subTest(args=args):
+                rc, out, _ = run(*args)
+                message = json.loads(out)["message"]
+                self.assertEqual(list(message), ["kind", "text", "field"])
+                self.assertEqual(message["field"], field)
+
     def test_screen_messages_on_stderr_and_no_rows(self):
         cases = [
             (("prepay-summary", "Trm=0"), 1, "Term must be greater than zero\n"),

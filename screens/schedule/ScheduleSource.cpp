@@ -4,41 +4,43 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QLibrary>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
-#include <QShowEvent>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QComboBox>
+#include <QTableWidget>
 #include <QVBoxLayout>
-#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <map>
 #include <set>
-#include <type_traits>
 
+#include "core/convert.h"
 #include "core/format.h"
 #include "frame/frame.h"
 #include "frame/geometry.h"
-#include "frame/look.h"
 #include "frame/messages.h"
 #include "frame/startup.h"
-#include "screens/schedule/chart_module.h"
+#include "plan/plan_file.h"
+#include "screens/schedule/chart_data.h"
+#include "screens/schedule/schedule_print.h"
 
 namespace qm {
 
@@ -50,193 +52,23 @@ namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-const char* const kMonthlyHeaders[7] = {"No.", "Month", "Payment", "Interest", "Principal", "Prepayment", "Balance"};
-const char* const kYearlyHeaders[7] = {"Year",       "Payments",           "Payment", "Interest", "Principal",
-                                       "Prepayment", "Balance at year end"};
-
-// Colours a colour-blind reader can tell apart (Okabe and Ito), each series
-// also with its own line style.
-const QColor kWithColour{0x00, 0x72, 0xB2};       // blue
-const QColor kWithoutColour{0xE6, 0x9F, 0x00};    // orange
-const QColor kWithInterest{0x00, 0x9E, 0x73};     // bluish green
-const QColor kWithoutInterest{0xD5, 0x5E, 0x00};  // vermillion
-
-// Years as the chart's x axis: a payment in month m of year y stands at y + (m - 1) / 12.
-qreal yearsAt(Count monthIndex) { return schedule::YearOf(monthIndex) + (schedule::MonthOf(monthIndex) - 1) / 12.0; }
-
-QString& chartModulePath()
+// A label read out by screen readers as its caption and its text, not the
+// caption alone.
+void describe(QLabel* label, const QString& caption)
 {
-    static QString path;
-    return path;
+    label->setAccessibleName(label->text().isEmpty() ? caption : caption + QStringLiteral(": ") + label->text());
+}
+
+void setDescribedText(QLabel* label, const QString& caption, const QString& text)
+{
+    label->setText(text);
+    describe(label, caption);
 }
 
 }  // namespace
 
-// The chart module's entry points, or why it could not be loaded.
-struct ChartModule {
-    decltype(&qm_chart_create_view) createView = nullptr;
-    decltype(&qm_chart_draw_view) drawView = nullptr;
-    decltype(&qm_chart_render_view) renderView = nullptr;
-    QString error;
-};
-
-QString chartModuleFile()
-{
-    if (chartModulePath().isEmpty())
-        return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" QM_CHART_MODULE));
-    return chartModulePath();
-}
-
-void setChartModuleFile(const QString& path) { chartModulePath() = path; }
-
-namespace {
-
-// Each file is tried once, and a module is never unloaded: charts drawn by
-// it may live until the program ends.
-const ChartModule& loadChartModule()
-{
-    static std::map<QString, ChartModule> tried;
-    const QString file = chartModuleFile();
-    const auto [at, first] = tried.try_emplace(file);
-    ChartModule& module = at->second;
-    if (!first)
-        return module;
-    // The loader's own text for a missing file names paths it made up on the way.
-    if (!QFileInfo::exists(file)) {
-        module.error = QStringLiteral("%1 is missing").arg(QDir::toNativeSeparators(file));
-        return module;
-    }
-    QLibrary library(file);
-    if (!library.load()) {
-        module.error = library.errorString();
-        return module;
-    }
-    // A missing symbol leaves no error string of its own.
-    QString missing;
-    auto entry = [&](auto& function, const char* name) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
-        if (!function && missing.isEmpty())
-            missing = QString::fromLatin1(name);
-    };
-    entry(module.createView, "qm_chart_create_view");
-    entry(module.drawView, "qm_chart_draw_view");
-    entry(module.renderView, "qm_chart_render_view");
-    if (!missing.isEmpty()) {
-        module = {};
-        module.error = QStringLiteral("%1 has no function %2").arg(QDir::toNativeSeparators(file), missing);
-    }
-    return module;
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------------------
-
-ScheduleTableModel::ScheduleTableModel(const RegionalSettings& settings, QObject* parent)
-    : QAbstractTableModel(parent), settings_(settings)
-{
-}
-
-void ScheduleTableModel::show(const ScheduleRun* run, bool yearly)
-{
-    beginResetModel();
-    run_ = run;
-    yearly_ = yearly;
-    years_ = run && yearly ? schedule::YearlyRows(*run) : std::vector<schedule::YearRow>{};
-    endResetModel();
-}
-
-int ScheduleTableModel::rowCount(const QModelIndex& parent) const
-{
-    if (parent.isValid() || !run_)
-        return 0;
-    return static_cast<int>(yearly_ ? years_.size() : run_->rows.size());
-}
-
-int ScheduleTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 7; }
-
-QString ScheduleTableModel::amount(Real value) const { return qs(CurrencyText(run_->dollars(value), settings_)); }
-
-QString ScheduleTableModel::cellText(int row, int column) const
-{
-    if (yearly_) {
-        const schedule::YearRow& y = years_[static_cast<std::size_t>(row)];
-        switch (column) {
-        case 0: return QString::number(y.year);
-        case 1: return QString::number(y.payments);
-        case 2: return amount(y.payment);
-        case 3: return amount(y.interest);
-        case 4: return amount(y.principal);
-        case 5: return amount(y.prepayment);
-        case 6: return amount(y.balance);
-        }
-        return {};
-    }
-    const schedule::Row& r = run_->rows[static_cast<std::size_t>(row)];
-    switch (column) {
-    case 0: return QString::number(r.number);
-    case 1: return qs(schedule::MonthYearText(r.monthIndex));
-    case 2: return amount(r.payment);
-    case 3: return amount(r.interest);
-    case 4: return amount(r.principal);
-    case 5: return amount(r.prepayment);
-    case 6: return amount(r.balance);
-    }
-    return {};
-}
-
-QStringList ScheduleTableModel::rowTexts(int row) const
-{
-    QStringList cells;
-    for (int c = 0; c < 7; ++c)
-        cells << cellText(row, c);
-    return cells;
-}
-
-QStringList ScheduleTableModel::headerTexts() const
-{
-    QStringList out;
-    for (const char* h : yearly_ ? kYearlyHeaders : kMonthlyHeaders)
-        out << QString::fromLatin1(h);
-    return out;
-}
-
-QVariant ScheduleTableModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || !run_)
-        return {};
-    const int row = index.row(), column = index.column();
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole: return cellText(row, column);
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::Alignment(column == 1 && !yearly_ ? Qt::AlignLeft | Qt::AlignVCenter
-                                                                         : Qt::AlignRight | Qt::AlignVCenter));
-    case Qt::ToolTipRole:
-        // The last payment says what it absorbs.
-        if (!yearly_ && row == rowCount() - 1)
-            return QStringLiteral("The last payment: the balance left plus its interest");
-        return {};
-    default: return {};
-    }
-}
-
-QVariant ScheduleTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || section < 0 || section >= 7)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::DisplayRole)
-        return QString::fromLatin1((yearly_ ? kYearlyHeaders : kMonthlyHeaders)[section]);
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::Alignment(section == 1 && !yearly_ ? Qt::AlignLeft | Qt::AlignVCenter
-                                                                          : Qt::AlignRight | Qt::AlignVCenter));
-    return {};
-}
-
-// ---------------------------------------------------------------------------
-
-TScheduleForm::TScheduleForm(schedule::Schedule s, const RegionalSettings& settings, QWidget* parent)
-    : QDialog(parent), schedule_(std::move(s)), settings_(settings), chartModule_(loadChartModule())
+TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QWidget* parent)
+    : QDialog(parent), schedule_(std::move(s)), settings_(std::move(settings)), chartModule_(loadChartModule())
 {
     setObjectName(QStringLiteral("ScheduleForm"));
     setWindowTitle(QStringLiteral("QM Schedule"));
@@ -246,10 +78,15 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, const RegionalSettings& setti
     setModal(true);
     setAccessibleName(QStringLiteral("Payment schedule"));
 
-    auto* inputs = new QLabel(inputsText(), this);
-    inputs->setObjectName(QStringLiteral("Inputs"));
-    inputs->setWordWrap(true);
-    inputs->setAccessibleName(QStringLiteral("Loan"));
+    auto label = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setTextFormat(Qt::PlainText);
+        l->setWordWrap(true);
+        return l;
+    };
+    Inputs = label("Inputs");
+    setDescribedText(Inputs, QStringLiteral("Loan"), inputsText());
 
     auto radio = [this](const char* name, const QString& text) {
         auto* b = new QRadioButton(text, this);
@@ -280,10 +117,14 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, const RegionalSettings& setti
     switches->addWidget(group(QStringLiteral("Figures"), ExactButton, LenderButton));
     switches->addWidget(group(QStringLiteral("View"), MonthlyButton, YearlyButton));
 
-    ModelNote = new QLabel(this);
-    ModelNote->setObjectName(QStringLiteral("ModelNote"));
-    ModelNote->setWordWrap(true);
-    ModelNote->setAccessibleName(QStringLiteral("About these figures"));
+    ModelNote = label("ModelNote");
+    PlanMessage = label("PlanMessage");
+    if (schedule_.plan) {
+        Plan = new PlanPanel(*schedule_.plan, settings_, this);
+        connect(Plan, &PlanPanel::planChanged, this, &TScheduleForm::recompute);
+        connect(Plan, &PlanPanel::planRefused, this,
+                [this](const QString& why) { setDescribedText(PlanMessage, QStringLiteral("Plan"), why); });
+    }
 
     model_ = new ScheduleTableModel(settings_, this);
     Table = new QTableView(this);
@@ -293,10 +134,13 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, const RegionalSettings& setti
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Table->setAlternatingRowColors(true);
+    // One stop in the tab order: Tab leaves the table, arrows move in it.
+    Table->setTabKeyNavigation(false);
+    Table->installEventFilter(this);
     Table->verticalHeader()->hide();
-    Table->horizontalHeader()->setResizeContentsPrecision(64);
     Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 6);
+    Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Table->setWordWrap(false);
     auto* copy = new QAction(QStringLiteral("Copy"), Table);
     copy->setShortcut(QKeySequence::Copy);
@@ -308,9 +152,8 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, const RegionalSettings& setti
         Chart = chartModule_.createView(this);
     } else {
         // The rest of the window works without it.
-        auto* why = new QLabel(QStringLiteral("The chart could not be shown: %1").arg(chartModule_.error), this);
-        why->setTextFormat(Qt::PlainText);
-        why->setWordWrap(true);
+        auto* why = label("Chart");
+        why->setText(QStringLiteral("The chart could not be shown: %1").arg(chartModule_.error));
         why->setAlignment(Qt::AlignCenter);
         Chart = why;
     }
@@ -318,19 +161,31 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, const RegionalSettings& setti
     Chart->setAccessibleName(QStringLiteral("Chart of the balance and the interest paid"));
     Chart->setMinimumSize(360, 280);
     Chart->setFocusPolicy(Qt::NoFocus);
+    Readout = label("Readout");
+    // A fixed height: a longer or shorter readout never moves the chart.
+    Readout->setFixedHeight(Readout->fontMetrics().lineSpacing() * 3 + 4);
+    Readout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* chartSide = new QWidget(this);
+    auto* chartLayout = new QVBoxLayout(chartSide);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    chartLayout->addWidget(Chart, 1);
+    chartLayout->addWidget(Readout);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(Table);
-    split->addWidget(Chart);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->addWidget(chartSide);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
 
-    Totals = new QLabel(this);
-    Totals->setObjectName(QStringLiteral("Totals"));
-    Totals->setWordWrap(true);
-    Totals->setAccessibleName(QStringLiteral("Totals"));
+    Totals = label("Totals");
     Totals->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    TotalsNote = label("TotalsNote");
+    Comparison = label("Comparison");
+    // As tall as its longest text, so that the chart above never moves.
+    Comparison->setFixedHeight(Comparison->fontMetrics().lineSpacing() * 3 + 4);
+    TotalsNote->setFixedHeight(TotalsNote->fontMetrics().lineSpacing() * 2 + 4);
+    Status = label("Status");
 
     auto button = [this](const char* name, const QString& text) {
         auto* b = new QPushButton(text, this);
@@ -339,24 +194,41 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, const RegionalSettings& setti
         b->setAutoDefault(false);
         return b;
     };
-    ExportButton = button("ExportButton", QStringLiteral("E&xport CSV..."));
+    ExportButton = button("ExportButton", QStringLiteral("E&xport..."));
     PrintButton = button("PrintButton", QStringLiteral("&Print..."));
+    HelpButton = button("HelpButton", QStringLiteral("&Help"));
     CloseButton = button("CloseButton", QStringLiteral("&Close"));
     connect(ExportButton, &QPushButton::clicked, this, &TScheduleForm::ExportButtonClick);
     connect(PrintButton, &QPushButton::clicked, this, &TScheduleForm::PrintButtonClick);
+    connect(HelpButton, &QPushButton::clicked, this, &TScheduleForm::HelpButtonClick);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ExportButton);
     buttons->addWidget(PrintButton);
+    if (Plan) {
+        OpenPlanButton = button("OpenPlanButton", QStringLiteral("Open Plan..."));
+        SavePlanButton = button("SavePlanButton", QStringLiteral("Save Plan..."));
+        connect(OpenPlanButton, &QPushButton::clicked, this, &TScheduleForm::OpenPlanButtonClick);
+        connect(SavePlanButton, &QPushButton::clicked, this, &TScheduleForm::SavePlanButtonClick);
+        buttons->addWidget(OpenPlanButton);
+        buttons->addWidget(SavePlanButton);
+    }
+    buttons->addWidget(HelpButton);
     buttons->addStretch(1);
     buttons->addWidget(CloseButton);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(inputs);
+    layout->addWidget(Inputs);
     layout->addLayout(switches);
+    if (Plan)
+        layout->addWidget(Plan);
+    layout->addWidget(PlanMessage);
     layout->addWidget(ModelNote);
     layout->addWidget(split, 1);
     layout->addWidget(Totals);
+    layout->addWidget(Comparison);
+    layout->addWidget(TotalsNote);
+    layout->addWidget(Status);
     layout->addLayout(buttons);
 
     for (QRadioButton* b : {WithButton, WithoutButton, ExactButton, LenderButton, MonthlyButton, YearlyButton})
@@ -364,52 +236,184 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, const RegionalSettings& setti
             if (on)
                 refresh();
         });
+    connect(Table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { readOutCurrentRow(); });
 
-    setTabOrder(WithButton, ExactButton);
-    setTabOrder(ExactButton, MonthlyButton);
-    setTabOrder(MonthlyButton, Table);
-    setTabOrder(Table, ExportButton);
-    setTabOrder(ExportButton, PrintButton);
-    setTabOrder(PrintButton, CloseButton);
+    // Reading order: the switches left to right, the plan, the table, the buttons.
+    std::vector<QWidget*> order = {WithButton, WithoutButton, ExactButton, LenderButton, MonthlyButton, YearlyButton};
+    if (Plan)
+        for (QWidget* w : std::initializer_list<QWidget*>{Plan->LoanAmount, Plan->LoanRate, Plan->LoanTerm,
+                                                          Plan->FirstMonth, Plan->FirstYear, Plan->Events,
+                                                          Plan->AddKind, Plan->AddButton, Plan->EditButton, Plan->RemoveButton,
+                                                          Plan->Insurance, Plan->PropertyValue, Plan->Premium,
+                                                          Plan->Adjustable, Plan->AdjustableButton})
+            order.push_back(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{Table, ExportButton, PrintButton, OpenPlanButton,
+                                                      SavePlanButton, HelpButton, CloseButton})
+        if (w)
+            order.push_back(w);
+    for (std::size_t k = 1; k < order.size(); ++k)
+        setTabOrder(order[k - 1], order[k]);
 
-    resize(1080, 700);
+    fixTableWidth();
+    resize(1100, 820);
     refresh();
     Table->setFocus();
 }
 
 TScheduleForm::~TScheduleForm() = default;
 
+void TScheduleForm::recompute()
+{
+    if (!Plan)
+        return;
+    const plan::Plan& p = Plan->plan();
+    const plan::PlanResult exact = plan::ComputeRuns(p, plan::Model::Exact);
+    const plan::PlanResult lender = plan::ComputeRuns(p, plan::Model::Lender);
+    if (const std::optional<plan::PlanError>& error = exact.error ? exact.error : lender.error) {
+        setDescribedText(PlanMessage, QStringLiteral("Plan"),
+                         qs(error->message) + QStringLiteral(". The figures below are of the plan before."));
+        return;
+    }
+    setDescribedText(PlanMessage, QStringLiteral("Plan"), {});
+    const char* never = "This run never pays the loan off";
+    schedule_.plan = p;
+    schedule_.exactWith = ScheduleRunOf(exact.with, Model::Exact, Which::WithPrepayment, never);
+    schedule_.exactWithout = ScheduleRunOf(exact.without, Model::Exact, Which::WithoutPrepayment, never);
+    schedule_.lenderWith = ScheduleRunOf(lender.with, Model::Lender, Which::WithPrepayment, never);
+    schedule_.lenderWithout = ScheduleRunOf(lender.without, Model::Lender, Which::WithoutPrepayment, never);
+    const bool rate = !p.rateChanges.empty() || p.adjustable;
+    const bool insurance = p.insurance.has_value();
+    for (const Model m : {Model::Exact, Model::Lender})
+        for (const Which w : {Which::WithPrepayment, Which::WithoutPrepayment}) {
+            const plan::PlanResult& result = m == Model::Exact ? exact : lender;
+            const plan::PlanRun& run = w == Which::WithPrepayment ? result.with : result.without;
+            RunExtras& extras = extras_[m == Model::Exact ? 0 : 1][w == Which::WithPrepayment ? 0 : 1];
+            extras = RunExtras{};
+            extras.showRate = rate;
+            extras.showInsurance = insurance;
+            for (const plan::PlanRow& r : run.rows) {
+                extras.rate.push_back(run.rateSteps.at(static_cast<std::size_t>(r.rateStep)).rate);
+                extras.insurance.push_back(r.insurance);
+            }
+        }
+    insuranceDates_[0] = exact.insurance;
+    insuranceDates_[1] = lender.insurance;
+    setDescribedText(Inputs, QStringLiteral("Loan"), inputsText());
+    refresh();
+    fixTableWidth();
+}
+
+const std::optional<plan::InsuranceDates>& TScheduleForm::insuranceDates() const
+{
+    return insuranceDates_[currentModel() == Model::Exact ? 0 : 1];
+}
+
+PlanMarks TScheduleForm::planMarks() const
+{
+    PlanMarks marks;
+    if (!schedule_.plan)
+        return marks;
+    const Count first = schedule_.plan->loan.firstPayment;
+    if (const std::optional<plan::InsuranceDates>& dates = insuranceDates()) {
+        marks.insuranceEnds = dates->ends ? first + dates->ends - 1 : 0;
+        marks.insuranceRequest = dates->request ? first + dates->request - 1 : 0;
+    }
+    const Model model = currentModel();
+    const RunExtras* extras = extrasOf(model, Which::WithPrepayment);
+    const ScheduleRun& with = schedule_.run(model, Which::WithPrepayment);
+    if (extras && extras->showRate) {
+        const std::string* previous = nullptr;
+        for (std::size_t k = 0; k < with.rows.size(); ++k) {
+            const std::string& rate = extras->rate[k].text;
+            if (previous && *previous == rate)
+                continue;
+            previous = &rate;
+            double percent = 0;
+            std::from_chars(rate.data(), rate.data() + rate.size(), percent);
+            marks.rateSteps.emplace_back(with.rows[k].monthIndex, percent);
+        }
+    }
+    return marks;
+}
+
+const RunExtras* TScheduleForm::extrasOf(Model model, Which which) const
+{
+    const RunExtras& extras = extras_[model == Model::Exact ? 0 : 1][which == Which::WithPrepayment ? 0 : 1];
+    return extras.showRate || extras.showInsurance ? &extras : nullptr;
+}
+
+QString TScheduleForm::comparisonText() const
+{
+    if (!Plan)
+        return {};
+    const Model model = currentModel();
+    const ScheduleRun& with = schedule_.run(model, Which::WithPrepayment);
+    const ScheduleRun& without = schedule_.run(model, Which::WithoutPrepayment);
+    if (with.message || without.message)
+        return {};
+    auto money = [&](const ScheduleRun& run, Real v) { return qs(CurrencyText(run.dollars(v), settings_)); };
+    const Count months = without.months - with.months;
+    QString text = QStringLiteral("With the extras: interest %1 over %2 payments. Without: %3 over %4. Saved: %5")
+                       .arg(money(with, with.totalInterest), QString::number(with.months),
+                            money(without, without.totalInterest), QString::number(without.months),
+                            money(with, without.totalInterest - with.totalInterest));
+    text += months == 1 ? QStringLiteral(" and one month.")
+                        : QStringLiteral(" and %1 months.").arg(months);
+    const std::optional<plan::InsuranceDates>& dates = insuranceDates();
+    if (dates && schedule_.plan) {
+        const Count first = schedule_.plan->loan.firstPayment;
+        auto when = [&](Count payment) {
+            return payment == 0 ? QStringLiteral("never")
+                                : QStringLiteral("after payment %1 (%2)")
+                                      .arg(payment)
+                                      .arg(qs(schedule::MonthYearText(first + payment - 1)));
+        };
+        text += QStringLiteral(" Mortgage insurance ends by itself %1; you may ask to cancel it %2 with the "
+                               "extras, %3 without.")
+                    .arg(when(dates->ends), when(dates->request), when(dates->requestWithout));
+    }
+    return text;
+}
+
+Model TScheduleForm::currentModel() const { return ExactButton->isChecked() ? Model::Exact : Model::Lender; }
+
 const ScheduleRun& TScheduleForm::currentRun() const
 {
-    return schedule_.run(ExactButton->isChecked() ? Model::Exact : Model::Lender,
-                         WithButton->isChecked() ? Which::WithPrepayment : Which::WithoutPrepayment);
+    return schedule_.run(currentModel(), WithButton->isChecked() ? Which::WithPrepayment : Which::WithoutPrepayment);
+}
+
+void TScheduleForm::fixTableWidth()
+{
+    // As wide as the widest text of any run in either view, so that the
+    // table, and the chart beside it, stay put when the switches change.
+    const QFontMetrics cells(Table->font());
+    const QFontMetrics header(Table->horizontalHeader()->font());
+    const int pad = cells.horizontalAdvance(QStringLiteral("00"));
+    std::vector<int> widths;
+    for (const Model m : {Model::Exact, Model::Lender})
+        for (const Which w : {Which::WithPrepayment, Which::WithoutPrepayment}) {
+            const std::vector<int> run = ScheduleTableModel::columnWidths(
+                schedule_.run(m, w), extrasOf(m, w), settings_, [&](const QString& text, bool isHeader) {
+                    return (isHeader ? header : cells).horizontalAdvance(text) + pad;
+                });
+            widths.resize(std::max(widths.size(), run.size()), 0);
+            for (std::size_t c = 0; c < run.size(); ++c)
+                widths[c] = std::max(widths[c], run[c]);
+        }
+    int width = 2 * Table->frameWidth() + Table->verticalScrollBar()->sizeHint().width();
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        Table->setColumnWidth(static_cast<int>(c), widths[c]);
+        width += widths[c];
+    }
+    Table->setMinimumWidth(width);
+    Table->setMaximumWidth(width);
 }
 
 void TScheduleForm::refresh()
 {
     const ScheduleRun& run = currentRun();
-    model_->show(&run, YearlyButton->isChecked());
-    // Columns as wide as their widest text, measured on the rows that hold
-    // the widest amounts (the largest balance comes first, the largest
-    // payment last) rather than on every row.
-    int width = 2 * Table->frameWidth() + Table->verticalScrollBar()->sizeHint().width();
-    const QFontMetrics cells(Table->font());
-    const QFontMetrics header(Table->horizontalHeader()->font());
-    const int rowCount = model_->rowCount();
-    const int samples[] = {0, 1, rowCount / 2, rowCount - 2, rowCount - 1};
-    const int pad = cells.horizontalAdvance(QStringLiteral("00"));
-    for (int c = 0; c < model_->columnCount(); ++c) {
-        int w = header.horizontalAdvance(model_->headerTexts().value(c)) + pad;
-        for (const int r : samples)
-            if (r >= 0 && r < rowCount)
-                w = std::max(w, cells.horizontalAdvance(model_->cellText(r, c)) + pad);
-        if (c == 1 && !model_->yearly())
-            w = std::max(w, cells.horizontalAdvance(QStringLiteral("September 2000")) + pad);
-        Table->setColumnWidth(c, w);
-        width += w;
-    }
-    Table->setMinimumWidth(width);
-    Table->setMaximumWidth(width);
+    model_->show(&run, YearlyButton->isChecked(), extrasOf(run.model, run.which));
     if (model_->rowCount() > 0)
         Table->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
 
@@ -429,12 +433,24 @@ void TScheduleForm::refresh()
     } else {
         note = QStringLiteral("Exact figures: the calculation's own values, rounded only for display.");
     }
-    ModelNote->setText(note);
-    Totals->setText(totalsText());
+    setDescribedText(ModelNote, QStringLiteral("About these figures"), note);
+    setDescribedText(Totals, QStringLiteral("Totals"), totalsText());
+    setDescribedText(Comparison, QStringLiteral("Compared"), comparisonText());
+    Comparison->setVisible(!Comparison->text().isEmpty());
+    // Each exact row is rounded to the cent on its own; the lender's rows are whole cents and add up.
+    setDescribedText(
+        TotalsNote, QStringLiteral("About the totals"),
+        run.message ? QString()
+        : run.inCents()
+            ? QStringLiteral("The rows are whole cents and add up to these totals.")
+            : QStringLiteral("Each row's amounts are rounded to the cent, so the rows shown, copied or saved as CSV "
+                             "need not add up to these totals to the cent; the spreadsheet file keeps the exact "
+                             "values."));
     // Before the window is shown the chart would be laid out twice: at a
     // default size, then at its own.
     if (chartBuilt_)
         buildChart();
+    readOutCurrentRow();
 }
 
 void TScheduleForm::showEvent(QShowEvent* event)
@@ -442,12 +458,57 @@ void TScheduleForm::showEvent(QShowEvent* event)
     if (!chartBuilt_) {
         chartBuilt_ = true;
         buildChart();
+        readOutCurrentRow();
     }
     QDialog::showEvent(event);
 }
 
+void TScheduleForm::changeEvent(QEvent* event)
+{
+    // The chart takes its colours from the palette: a theme changed while
+    // the window is open recolours it.
+    if (event->type() == QEvent::PaletteChange && chartBuilt_)
+        buildChart();
+    QDialog::changeEvent(event);
+}
+
+bool TScheduleForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // Ctrl+Tab leaves the table too, as it leaves a text box.
+    if (watched == Table && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && (key->modifiers() & Qt::ControlModifier)) {
+            const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            focusNextPrevChild(!back);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 QString TScheduleForm::inputsText() const
 {
+    if (schedule_.plan) {
+        const plan::Plan& p = *schedule_.plan;
+        const std::optional<Real> loan = StringToReal(p.loan.amount.text, RegionalSettings{});
+        const ScheduleRun& without = schedule_.exactWithout;
+        const std::size_t events = p.extras.size() + p.rateChanges.size();
+        QString text = QStringLiteral("%1: loan of %2 at %3 percent over %4 months, first payment %5; ")
+                           .arg(QString::fromLatin1(schedule_.screen->title),
+                                loan ? qs(CurrencyText(*loan, settings_)) : qs(p.loan.amount.text),
+                                TypedDecimal(p.loan.rate, settings_), QString::number(p.loan.term),
+                                qs(schedule::MonthYearText(p.loan.firstPayment)));
+        text += events == 0   ? QStringLiteral("no extra payments or rate changes")
+                : events == 1 ? QStringLiteral("one event")
+                              : QStringLiteral("%1 events").arg(events);
+        if (p.insurance)
+            text += QStringLiteral(", mortgage insurance");
+        if (!without.rows.empty())
+            text += QStringLiteral(". First monthly payment (PI): %1.")
+                        .arg(qs(CurrencyText(without.dollars(without.rows.front().payment), settings_)));
+        return text;
+    }
     const PrepaymentRuns& t = schedule_.terms;
     const int rate = fieldIndex(schedule_.screen->fields, "AnnRte");
     return QStringLiteral(
@@ -465,95 +526,77 @@ QString TScheduleForm::totalsText() const
     if (run.message)
         return {};
     const schedule::Totals t = schedule::TotalsOf(run);
-    return QStringLiteral("Interest: %1     Paid in all: %2     Months: %3     Last payment: %4")
-        .arg(qs(CurrencyText(run.dollars(t.interest), settings_)), qs(CurrencyText(run.dollars(t.paid), settings_)),
-             QString::number(t.months), qs(schedule::MonthYearText(t.endIndex)));
+    // Premiums are paid beside the loan: in all that is paid, and on their own.
+    Real premiums = 0;
+    const RunExtras* extras = extrasOf(run.model, run.which);
+    if (extras && extras->showInsurance)
+        for (const Real p : extras->insurance)
+            premiums += p;
+    QString text = QStringLiteral("Interest: %1     Paid in all: %2     Months: %3     Last payment: %4")
+                       .arg(qs(CurrencyText(run.dollars(t.interest), settings_)),
+                            qs(CurrencyText(run.dollars(t.paid + premiums), settings_)), QString::number(t.months),
+                            qs(schedule::MonthYearText(t.endIndex)));
+    if (extras && extras->showInsurance)
+        text += QStringLiteral("     Insurance: %1").arg(qs(CurrencyText(run.dollars(premiums), settings_)));
+    return text;
+}
+
+QString TScheduleForm::viewText() const
+{
+    return QStringLiteral("%1, %2, %3 view.")
+        .arg(WithButton->isChecked() ? QStringLiteral("With prepayment") : QStringLiteral("Without prepayment"),
+             ExactButton->isChecked() ? QStringLiteral("exact figures")
+                                      : QStringLiteral("lender's figures (whole cents)"),
+             YearlyButton->isChecked() ? QStringLiteral("yearly") : QStringLiteral("monthly"));
 }
 
 void TScheduleForm::buildChart()
 {
     if (!chartModule_.drawView)
         return;
-    const Model model = ExactButton->isChecked() ? Model::Exact : Model::Lender;
-    chart::Picture picture;
-    picture.title = model == Model::Exact ? QStringLiteral("Balance and interest paid, with and without prepayment")
-                                          : QStringLiteral("Balance and interest paid (lender's figures)");
-    picture.x.title = QStringLiteral("Year");
-    // In thousands: the labels stay short and need no grouping.
-    picture.y.title = QStringLiteral("Thousands");
-
-    qreal top = 0, first = 1e9, last = 0;
-    auto addLine = [&](const ScheduleRun& run, bool interest, const QColor& colour, Qt::PenStyle style,
-                       const QString& name) {
-        if (run.message || run.rows.empty())
-            return;
-        chart::Line line;
-        line.name = name;
-        line.colour = colour;
-        line.width = 2.2;
-        line.style = style;
-        QList<QPointF>& points = line.points;
-        points.reserve(static_cast<qsizetype>(run.rows.size()) + 1);
-        Real cumulative = 0;
-        if (!interest) {
-            // The balance before payment 1.
-            const schedule::Row& r = run.rows.front();
-            points << QPointF(yearsAt(r.monthIndex),
-                              static_cast<qreal>(run.dollars(r.balance + r.principal + r.prepayment)) / 1000);
-        }
-        // A point every few months is as smooth at any size the chart is drawn,
-        // and keeps opening and resizing the window quick.
-        const std::size_t step = std::max<std::size_t>(1, (run.rows.size() + 179) / 180);
-        for (std::size_t k = 0; k < run.rows.size(); ++k) {
-            const schedule::Row& r = run.rows[k];
-            cumulative += r.interest;
-            if (k % step != 0 && k + 1 != run.rows.size())
-                continue;
-            const qreal y = static_cast<qreal>(run.dollars(interest ? cumulative : r.balance)) / 1000;
-            points << QPointF(yearsAt(r.monthIndex) + (interest ? 0 : 1.0 / 12), y);
-            top = std::max(top, y);
-        }
-        first = std::min(first, points.front().x());
-        last = std::max(last, points.back().x());
-        const ScheduleRun* source = &run;
-        line.tip = [this, source, name](qreal x) {
-            // The payment nearest the pointer.
-            const auto& rows = source->rows;
-            std::size_t best = 0;
-            qreal distance = 1e9;
-            for (std::size_t k = 0; k < rows.size(); ++k) {
-                const qreal d = std::abs(yearsAt(rows[k].monthIndex) - x);
-                if (d < distance) {
-                    distance = d;
-                    best = k;
-                }
-            }
-            Real cumulative = 0;
-            for (std::size_t k = 0; k <= best; ++k)
-                cumulative += rows[k].interest;
-            const schedule::Row& r = rows[best];
-            return QStringLiteral("%1\n%2\nPayment %3\nBalance: %4\nInterest so far: %5")
-                .arg(name, qs(schedule::MonthYearText(r.monthIndex)), QString::number(r.number),
-                     qs(CurrencyText(source->dollars(r.balance), settings_)),
-                     qs(CurrencyText(source->dollars(cumulative), settings_)));
-        };
-        picture.lines.push_back(std::move(line));
+    const QPalette& pal = palette();
+    const PlanMarks marks = planMarks();
+    chart::Picture picture =
+        SchedulePicture(schedule_, currentModel(), pal.color(QPalette::Base), pal.color(QPalette::Text),
+                        pal.color(QPalette::Mid), &marks);
+    picture.pointed = [this](qreal x) {
+        if (std::isnan(x))
+            readOutCurrentRow();
+        else
+            readOut(ChartMonth(x));
     };
-    const ScheduleRun& with = schedule_.run(model, Which::WithPrepayment);
-    const ScheduleRun& without = schedule_.run(model, Which::WithoutPrepayment);
-    addLine(without, false, kWithoutColour, Qt::DotLine, QStringLiteral("Balance, without"));
-    addLine(with, false, kWithColour, Qt::SolidLine, QStringLiteral("Balance, with"));
-    addLine(without, true, kWithoutInterest, Qt::DashLine, QStringLiteral("Interest, without"));
-    addLine(with, true, kWithInterest, Qt::DashDotLine, QStringLiteral("Interest, with"));
-    const qreal span = std::ceil(last) - std::floor(first);
-    picture.x.low = std::floor(first);
-    picture.x.high = std::ceil(last);
-    picture.x.tickAnchor = std::floor(first);
-    picture.x.tickInterval = span > 30 ? 10 : span > 12 ? 5 : span > 5 ? 2 : 1;
-    picture.y.low = 0;
-    picture.y.high = top > 0 ? top * 1.05 : 1;
-    picture.y.nice = true;
     chartModule_.drawView(Chart, &picture);
+}
+
+void TScheduleForm::readOut(Count monthIndex)
+{
+    const QString text = ChartReadout(schedule_, currentModel(), monthIndex, settings_);
+    setDescribedText(Readout, QStringLiteral("Chart readout"), text);
+    if (chartModule_.markView)
+        chartModule_.markView(Chart, text.isEmpty() ? std::nan("") : ChartYears(monthIndex));
+}
+
+void TScheduleForm::readOutCurrentRow()
+{
+    const QModelIndex current = Table->currentIndex();
+    if (!current.isValid() || model_->rowCount() == 0) {
+        setDescribedText(Readout, QStringLiteral("Chart readout"), {});
+        if (chartModule_.markView)
+            chartModule_.markView(Chart, std::nan(""));
+        return;
+    }
+    const int row = current.row();
+    if (!model_->yearly()) {
+        readOut(model_->count(row, static_cast<int>(schedule::Column::Month)));
+        return;
+    }
+    // A year reads out at its last payment.
+    const Count year = model_->count(row, static_cast<int>(schedule::Column::Number));
+    Count last = 0;
+    for (const schedule::Row& r : model_->run()->rows)
+        if (schedule::YearOf(r.monthIndex) == year)
+            last = r.monthIndex;
+    readOut(last);
 }
 
 QString TScheduleForm::selectedRowsText() const
@@ -561,48 +604,93 @@ QString TScheduleForm::selectedRowsText() const
     std::set<int> rows;
     for (const QModelIndex& index : Table->selectionModel()->selectedIndexes())
         rows.insert(index.row());
-    QStringList lines;
+    if (rows.empty())
+        return {};
+    QStringList lines{model_->headerTexts().join(QLatin1Char('\t'))};
     for (const int row : rows)
         lines << model_->rowTexts(row).join(QLatin1Char('\t'));
-    return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-QString TScheduleForm::exportCsv(const QString& path) const
+QStringList TScheduleForm::exportLines() const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("The schedule could not be saved to %1: %2")
-            .arg(QDir::toNativeSeparators(path), file.errorString());
-    const std::string csv = schedule::CsvText(currentRun());
-    if (file.write(csv.data(), static_cast<qint64>(csv.size())) != static_cast<qint64>(csv.size()) || !file.commit()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return QStringLiteral("The schedule could not be saved to %1: %2").arg(QDir::toNativeSeparators(path), why);
+    return {QStringLiteral("Payment schedule"), inputsText(), viewText(), ModelNote->text()};
+}
+
+QString TScheduleForm::exportTo(const QString& path, ExportFormat format)
+{
+    QByteArray bytes;
+    QString failure;
+    if (format == ExportFormat::Csv) {
+        bytes = QByteArray::fromStdString(CsvTextOf(*model_));
+    } else {
+        bytes = XlsxOf(*model_, exportLines(), settings_, &failure);
+        if (!failure.isEmpty())
+            failure = QStringLiteral("The schedule could not be saved to %1: %2")
+                          .arg(QDir::toNativeSeparators(path), failure);
     }
-    return {};
+    if (failure.isEmpty())
+        failure = saveWhole(path, bytes);
+    setDescribedText(Status, QStringLiteral("Status"),
+                     failure.isEmpty() ? QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(path))
+                                       : failure + QLatin1Char('.'));
+    return failure;
+}
+
+QString TScheduleForm::suggestedFileName(ExportFormat format) const
+{
+    const PrepaymentRuns& t = schedule_.terms;
+    const int rate = fieldIndex(schedule_.screen->fields, "AnnRte");
+    // The loan in whole dollars and the rate as typed: runs of other loans do not overwrite each other.
+    Real loan = t.loan;
+    QString rateText = qs(schedule_.texts[static_cast<std::size_t>(rate)]).trimmed();
+    Count term = t.termMonths;
+    if (schedule_.plan) {
+        loan = StringToReal(schedule_.plan->loan.amount.text, RegionalSettings{}).value_or(loan);
+        rateText = TypedDecimal(schedule_.plan->loan.rate, settings_);
+        term = schedule_.plan->loan.term;
+    }
+    QString name = QStringLiteral("schedule-%1-at-%2-%3m")
+                       .arg(QString::number(static_cast<long long>(std::llround(static_cast<double>(loan)))),
+                            rateText, QString::number(term));
+    if (WithButton->isChecked()) {
+        const std::vector<PlanEvent> events = schedule_.plan ? EventsOf(*schedule_.plan) : std::vector<PlanEvent>{};
+        const bool oneMonthly = events.size() == 1 && events[0].kind == PlanEvent::Kind::Extra &&
+                                events[0].extra.kind == plan::ExtraKind::Monthly;
+        if (oneMonthly || (!schedule_.plan && t.prepay > 0)) {
+            const Real prepay = oneMonthly ? StringToReal(events[0].extra.amount.text, RegionalSettings{}).value_or(0)
+                                           : t.prepay;
+            name += QStringLiteral("-prepay-%1").arg(QString::number(static_cast<double>(prepay), 'f', 2));
+        } else if (!events.empty()) {
+            name += QStringLiteral("-%1-events").arg(events.size());
+        }
+    }
+    if (WithoutButton->isChecked())
+        name += QStringLiteral("-without");
+    if (LenderButton->isChecked())
+        name += QStringLiteral("-cents");
+    if (YearlyButton->isChecked())
+        name += QStringLiteral("-yearly");
+    // Nothing a file system refuses.
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    return exportFilePath(name, format);
 }
 
 void TScheduleForm::ExportButtonClick()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString suggested = QDir(folder).filePath(
-        QString::fromLatin1(schedule_.screen->id) +
-        (WithButton->isChecked() ? QStringLiteral("-schedule") : QStringLiteral("-schedule-without")) +
-        (LenderButton->isChecked() ? QStringLiteral("-cents") : QString()) + QStringLiteral(".csv"));
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export CSV"), suggested,
-                                                      QStringLiteral("CSV files (*.csv)"));
-    if (path.isEmpty())
+    const QStringList filters = exportFilters();
+    QString filter = filters.front();
+    const QString chosen = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Export Schedule"),
+        QDir(folder).filePath(suggestedFileName(exportFormatOfFilter(filter))), filters.join(QStringLiteral(";;")),
+        &filter);
+    if (chosen.isEmpty())
         return;
-    const QString failure = exportCsv(csvFilePath(path));
+    const ExportFormat format = exportFormatOfPath(chosen, exportFormatOfFilter(filter));
+    const QString failure = exportTo(exportFilePath(chosen, format), format);
     if (!failure.isEmpty())
         showApplicationError(this, failure);
-}
-
-QString csvFilePath(const QString& chosen)
-{
-    if (QFileInfo(chosen).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0)
-        return chosen;
-    return chosen + QStringLiteral(".csv");
 }
 
 int TScheduleForm::printTo(QPrinter& printer)
@@ -612,87 +700,31 @@ int TScheduleForm::printTo(QPrinter& printer)
         buildChart();
     }
     printer.setDocName(QStringLiteral("QM Schedule"));
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return -1;
-    const QRect page = printer.pageLayout()
-                           .paintRectPixels(printer.resolution())
-                           .translated(-printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
-    QFont body(QStringLiteral("Liberation Sans"));
-    body.setPointSizeF(9.5);
-    QFont bold = body;
-    bold.setBold(true);
-    QFont title = body;
-    title.setPointSizeF(14);
-    title.setBold(true);
-    const int line = QFontMetrics(body, &printer).height() * 5 / 4;
-    int pageNumber = 1;
-
-    const int rows = model_->rowCount();
-    const int footer = line * 2;
-    const int rowsPerPage = std::max(1, (page.height() - footer - line * 2) / line);
-    const int tablePages = std::max(1, (rows + rowsPerPage - 1) / rowsPerPage);
-    const int pages = 1 + tablePages;
-    auto drawFooter = [&] {
-        painter.setFont(body);
-        painter.drawText(QRect(page.left(), page.bottom() - line, page.width(), line), Qt::AlignCenter,
-                         QStringLiteral("Page %1 of %2").arg(pageNumber).arg(pages));
-    };
-
-    // Page 1: what the loan is, the totals, the chart.
-    int y = 0;
-    painter.setFont(title);
-    painter.drawText(QRect(0, y, page.width(), line * 2), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Payment schedule"));
-    y += line * 2;
-    painter.setFont(body);
-    const QString sections[] = {
-        inputsText(), ModelNote->text(),
-        QStringLiteral("%1, %2 view. %3")
-            .arg(WithButton->isChecked() ? QStringLiteral("With prepayment") : QStringLiteral("Without prepayment"),
-                 YearlyButton->isChecked() ? QStringLiteral("yearly") : QStringLiteral("monthly"), totalsText())};
-    for (const QString& text : sections) {
-        const QRect box = painter.boundingRect(QRect(0, y, page.width(), page.height()), Qt::TextWordWrap, text);
-        painter.drawText(box, Qt::TextWordWrap, text);
-        y = box.bottom() + line / 2;
-    }
-    const QRect chartArea(0, y + line, page.width(), std::min(page.height() - y - footer - line, page.width() * 3 / 4));
-    if (chartArea.height() > line * 4 && chartModule_.renderView) {
-        const QRectF target(chartArea);
-        chartModule_.renderView(Chart, &painter, &target);
-    }
-    drawFooter();
-
-    // The table: the header on every page, amounts right-aligned.
-    const QStringList header = model_->headerTexts();
-    const double widths[7] = {0.07, 0.17, 0.152, 0.152, 0.152, 0.152, 0.152};
-    auto columns = [&](int top, const QStringList& cells, const QFont& font) {
-        painter.setFont(font);
-        int x = 0;
-        for (int c = 0; c < 7; ++c) {
-            const int w = static_cast<int>(page.width() * widths[c]);
-            const Qt::Alignment align =
-                (c == 1 && !model_->yearly() ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
-            painter.drawText(QRect(x + line / 4, top, w - line / 2, line), align, cells.value(c));
-            x += w;
-        }
-    };
-    for (int p = 0; p < tablePages; ++p) {
-        if (!printer.newPage()) {
-            painter.end();
-            return -1;
-        }
-        ++pageNumber;
-        columns(0, header, bold);
-        painter.drawLine(0, line + line / 8, page.width(), line + line / 8);
-        int top = line + line / 4;
-        for (int r = p * rowsPerPage; r < std::min(rows, (p + 1) * rowsPerPage); ++r, top += line)
-            columns(top, model_->rowTexts(r), body);
-        drawFooter();
-    }
-    if (!painter.end())
-        return -1;
-    return pages;
+    SchedulePrintout printout;
+    const QString totals = totalsText();
+    printout.paragraphs = {inputsText()};
+    if (schedule_.plan)
+        for (const QString& line : EventLines(*schedule_.plan, settings_))
+            printout.paragraphs << line;
+    printout.paragraphs << ModelNote->text() << viewText() + QLatin1Char(' ') + totals;
+    if (!Comparison->text().isEmpty())
+        printout.paragraphs << Comparison->text();
+    printout.paragraphs << TotalsNote->text();
+    if (chartModule_.renderView)
+        printout.chart = [this](QPainter& painter, const QRectF& target) {
+            // On paper: dark on white whatever the screen's theme, and no mark.
+            const PlanMarks marks = planMarks();
+            const chart::Picture paper =
+                SchedulePicture(schedule_, currentModel(), Qt::white, Qt::black, QColor(0xC0, 0xC0, 0xC0), &marks);
+            chartModule_.drawView(Chart, &paper);
+            if (chartModule_.markView)
+                chartModule_.markView(Chart, std::nan(""));
+            chartModule_.renderView(Chart, &painter, &target);
+            buildChart();
+            readOutCurrentRow();
+        };
+    printout.table = model_;
+    return PrintSchedule(printer, printout);
 }
 
 void TScheduleForm::PrintButtonClick()
@@ -704,6 +736,100 @@ void TScheduleForm::PrintButtonClick()
         return;
     if (printTo(printer) < 0)
         showApplicationError(this, QStringLiteral("The schedule could not be printed"));
+}
+
+QString TScheduleForm::helpText()
+{
+    return QStringLiteral(
+        "The loan month by month, with the extra payment (prepayment) and without it.\n\n"
+        "What the columns mean:\n"
+        "- Payment: the regular monthly payment of principal and interest (PI). The last one is whatever is "
+        "left plus its interest, so it is usually smaller.\n"
+        "- Interest: the part of the payment that pays the month's interest, the balance times the annual "
+        "rate divided by 12.\n"
+        "- Principal: the rest of the payment; it lowers the balance.\n"
+        "- Prepayment: the extra payment; all of it lowers the balance.\n"
+        "- Balance: what is still owed after the month's payments.\n\n"
+        "The totals: the interest paid over the whole loan, everything paid, how many payments and the last "
+        "one. The interest the prepayment saves is the difference between the totals of the two runs.\n\n"
+        "Exact figures are the calculation's own values, rounded only for display, so rounded rows need not "
+        "add up to the totals to the cent. Lender's figures are what a lender's statement shows: whole cents, "
+        "each month's interest rounded half up; they add up, and the loan may take one payment more or fewer.\n\n"
+        "Yearly shows each calendar year's sums and the balance at its end.\n\n"
+        "The plan: change the loan's fields, and add, edit or remove events; every change recomputes at once. "
+        "A monthly extra is paid with every payment of a range, a yearly one with the payment of a calendar "
+        "month, a one-time extra once; a recast lowers the payment after it and keeps the term. Every two weeks "
+        "pays half the payment each 14 days, which amounts to about one extra payment a year. A rate change, or "
+        "an adjustable rate (an index plus a margin, within its caps), recomputes the payment over the months "
+        "left. With mortgage insurance, the premium ends by itself once the original schedule's balance is at "
+        "78% of the property's value (or at mid-term); you may ask to cancel it once your balance is at 80%, "
+        "which extra payments bring sooner: the chart marks both dates.\n\n"
+        "Tab moves between the switches, the table and the buttons; the arrow keys move in the table, Ctrl+C "
+        "copies the selected rows with the header line. The chart reads out the month of the table's current "
+        "row, or the month under the pointer.\n\n"
+        "Export saves what is shown: a spreadsheet file (.xlsx) with numbers, dates and a totals row, or CSV, "
+        "the standard form with '.' decimals that other programs read.");
+}
+
+void TScheduleForm::HelpButtonClick() { showInformation(this, helpText()); }
+
+QString TScheduleForm::openPlanFile(const QString& path)
+{
+    if (!Plan)
+        return QStringLiteral("This schedule has no plan");
+    const plan::PlanFileRead read = plan::ReadPlanFile(QFile::encodeName(path).toStdString());
+    if (read.error)
+        return qs(read.error->message);
+    Plan->setPlan(*read.plan);
+    setDescribedText(Status, QStringLiteral("Status"),
+                     QStringLiteral("Plan read from %1").arg(QDir::toNativeSeparators(path)));
+    return {};
+}
+
+QString TScheduleForm::savePlanFile(const QString& path)
+{
+    if (!Plan)
+        return QStringLiteral("This schedule has no plan");
+    if (const std::optional<std::string> failure =
+            plan::WritePlanFile(QFile::encodeName(path).toStdString(), Plan->plan())) {
+        const QString text = QStringLiteral("The plan could not be saved to %1: %2")
+                                 .arg(QDir::toNativeSeparators(path), qs(*failure));
+        setDescribedText(Status, QStringLiteral("Status"), text + QLatin1Char('.'));
+        return text;
+    }
+    setDescribedText(Status, QStringLiteral("Status"),
+                     QStringLiteral("Plan saved to %1").arg(QDir::toNativeSeparators(path)));
+    return {};
+}
+
+void TScheduleForm::OpenPlanButtonClick()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Plan"), folder,
+                                                      QStringLiteral("Plans (*.json);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    const QString failure = openPlanFile(path);
+    if (!failure.isEmpty())
+        showWarning(this, failure);
+}
+
+void TScheduleForm::SavePlanButtonClick()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString name = suggestedFileName(ExportFormat::Csv);
+    name.chop(4);  // ".csv"
+    name.replace(QStringLiteral("schedule-"), QStringLiteral("plan-"));
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Plan"),
+                                                QDir(folder).filePath(name + QStringLiteral(".json")),
+                                                QStringLiteral("Plans (*.json)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().compare(QStringLiteral("json"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".json");
+    const QString failure = savePlanFile(path);
+    if (!failure.isEmpty())
+        showApplicationError(this, failure);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,14 +1,22 @@
 // The Schedule window of the prepayment screens: the loan month by month for
 // the screen's current field texts. Every view in it (the table, the yearly
-// rows, the totals, the chart, the CSV file and the printed pages) reads the
-// one schedule built window-free by BuildSchedule.
+// rows, the totals, the chart, the exported files and the printed pages)
+// reads the one schedule built window-free by BuildSchedule. The window only
+// assembles: the table model (ScheduleTable.h), the chart's data
+// (chart_data.h), export (schedule_export.h) and printing (schedule_print.h)
+// are units of their own.
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QDialog>
+#include <optional>
 
 #include "core/regional.h"
+#include "screens/schedule/ScheduleTable.h"
+#include "screens/schedule/chart_data.h"
+#include "screens/schedule/chart_loader.h"
+#include "screens/schedule/plan_editing.h"
 #include "screens/schedule/schedule.h"
+#include "screens/schedule/schedule_export.h"
 
 class QLabel;
 class QPrinter;
@@ -19,49 +27,27 @@ class QTableView;
 namespace qm {
 
 class TCalcForm;
-struct ChartModule;
-
-// The rows of one run, monthly or by calendar year, as the table shows them.
-class ScheduleTableModel : public QAbstractTableModel {
-    Q_OBJECT
-
-public:
-    explicit ScheduleTableModel(const RegionalSettings& settings, QObject* parent = nullptr);
-
-    void show(const schedule::ScheduleRun* run, bool yearly);
-    bool yearly() const { return yearly_; }
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-    // A cell and a row's cells as shown, for copying and printing.
-    QString cellText(int row, int column) const;
-    QStringList rowTexts(int row) const;
-    QStringList headerTexts() const;
-
-private:
-    QString amount(Real value) const;
-
-    const RegionalSettings& settings_;
-    const schedule::ScheduleRun* run_ = nullptr;
-    std::vector<schedule::YearRow> years_;
-    bool yearly_ = false;
-};
 
 class TScheduleForm : public QDialog {
     Q_OBJECT
 
 public:
     // `s` must have no message (the screen's Calculate would end without one).
-    TScheduleForm(schedule::Schedule s, const RegionalSettings& settings, QWidget* parent = nullptr);
+    TScheduleForm(schedule::Schedule s, RegionalSettings settings, QWidget* parent = nullptr);
     ~TScheduleForm() override;
 
     const schedule::Schedule& scheduleData() const { return schedule_; }
     const schedule::ScheduleRun& currentRun() const;
+    schedule::Model currentModel() const;
     ScheduleTableModel* model() const { return model_; }
 
+    QLabel* Inputs;
+    // The loan and its events, editable; null when the screen's loan gives
+    // no plan (then the window shows the screen's schedule only).
+    PlanPanel* Plan = nullptr;
+    // Why the plan as edited cannot be computed; the results shown stay
+    // those of the last plan that could.
+    QLabel* PlanMessage;
     QRadioButton* WithButton;
     QRadioButton* WithoutButton;
     QRadioButton* ExactButton;
@@ -71,54 +57,92 @@ public:
     QTableView* Table;
     // The chart module's view, or a label saying why it could not be loaded.
     QWidget* Chart;
+    // What the chart shows in the month of the table's current row, or
+    // under the pointer.
+    QLabel* Readout;
     QLabel* ModelNote;
     QLabel* Totals;
+    // The plan's runs compared: interest and months saved, and mortgage
+    // insurance's dates; empty without a plan.
+    QLabel* Comparison;
+    // Whether the rows add up to the totals to the cent.
+    QLabel* TotalsNote;
+    // Where the last export went, or why it failed.
+    QLabel* Status;
     QPushButton* ExportButton;
     QPushButton* PrintButton;
+    QPushButton* HelpButton;
+    // The plan as a file (null without a plan).
+    QPushButton* OpenPlanButton = nullptr;
+    QPushButton* SavePlanButton = nullptr;
     QPushButton* CloseButton;
 
     void ExportButtonClick();
     void PrintButtonClick();
+    void HelpButtonClick();
+    void OpenPlanButtonClick();
+    void SavePlanButtonClick();
 
-    // Writes the current run as CSV through a temporary file renamed over
-    // `path` at the end: the file is whole or untouched. Returns the failure
-    // text, empty when it worked.
-    QString exportCsv(const QString& path) const;
-    // Prints the inputs and totals, the chart, then the table with its header
-    // on every page and page numbers (no chart when its module could not be
-    // loaded). Returns the number of pages, or -1 when the printer could not
-    // be used.
+    // Reads a plan file into the panel, or leaves the plan as it is and
+    // returns why not (the file and the place named).
+    QString openPlanFile(const QString& path);
+    // Writes the plan as edited to `path`, whole or not at all; says where
+    // in the status line. Returns the failure text, empty when it worked.
+    QString savePlanFile(const QString& path);
+
+    // Saves what is shown (the run, monthly or yearly) in `format` to `path`
+    // as given, whole or not at all, and says where in the status line.
+    // Returns the failure text, empty when it worked.
+    QString exportTo(const QString& path, ExportFormat format);
+    QString exportCsv(const QString& path) { return exportTo(path, ExportFormat::Csv); }
+    // The name the save dialog offers: the loan's figures and what is shown.
+    QString suggestedFileName(ExportFormat format) const;
+    // Prints the inputs and totals, the chart, then the table as shown with
+    // its header on every page and page numbers (no chart when its module
+    // could not be loaded). Returns the number of pages, or -1 when the
+    // printer could not be used.
     int printTo(QPrinter& printer);
 
-    // Selected rows as tab-separated lines (Ctrl+C).
+    // Selected rows as tab-separated lines under the header line (Ctrl+C).
     QString selectedRowsText() const;
+    // The chart's readout for a month (what Readout shows).
+    void readOut(Count monthIndex);
+
+    // Recomputes both models' runs of the plan as edited and shows them.
+    void recompute();
+
+    // The plain-words help on what the window shows.
+    static QString helpText();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();
+    const RunExtras* extrasOf(schedule::Model model, schedule::Which which) const;
+    QString comparisonText() const;
+    PlanMarks planMarks() const;
+    const std::optional<plan::InsuranceDates>& insuranceDates() const;
     void buildChart();
+    void fixTableWidth();
+    void readOutCurrentRow();
     QString inputsText() const;
     QString totalsText() const;
+    QString viewText() const;
+    QStringList exportLines() const;
 
     schedule::Schedule schedule_;
-    const RegionalSettings& settings_;
+    RegionalSettings settings_;
     ScheduleTableModel* model_ = nullptr;
+    // Rate and insurance of each run, [model][which]; empty until the plan is edited.
+    RunExtras extras_[2][2];
+    // Mortgage insurance's dates in each model, [model].
+    std::optional<plan::InsuranceDates> insuranceDates_[2];
     const ChartModule& chartModule_;
     bool chartBuilt_ = false;  // the chart is first laid out at its shown size
 };
-
-// The chart module's file, which the first Schedule window loads: by default
-// beside the program as installed. Tests point it elsewhere (a file that does
-// not exist, say) before building a window; a window built later loads the
-// file named then.
-QString chartModuleFile();
-void setChartModuleFile(const QString& path);
-
-// The file an export goes to: the path chosen, with ".csv" added unless it
-// already ends so (in any case).
-QString csvFilePath(const QString& chosen);
 
 // Adds the Schedule button to a prepayment screen's button bar (between
 // Print and Main Menu, last in the tab order) and returns it.

@@ -1,4 +1,4 @@
-// The Schedule window's chart as plain data, and the three entry points of
+// The Schedule window's chart as plain data, and the four entry points of
 // the module that draws it (libquillmere-chart). The module is the only code
 // that touches the charting library; the window loads it when the first
 // Schedule window is built, so the program starts without that library and
@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -24,8 +25,8 @@ struct Line {
     QColor colour;
     Qt::PenStyle style = Qt::SolidLine;
     qreal width = 1;
-    // The tooltip while the pointer is over the line at `x`; none if empty.
-    std::function<QString(qreal x)> tip;
+    // Against the axis on the right (Picture::y2) instead of the left one.
+    bool rightAxis = false;
 };
 
 struct Axis {
@@ -43,7 +44,16 @@ struct Picture {
     QString title;
     Axis x;  // at the bottom
     Axis y;  // on the left
+    std::optional<Axis> y2;  // on the right, for lines that ask for it
     std::vector<Line> lines;  // drawn in this order, the last on top
+    // The chart's own colours, from the window's palette so that a dark
+    // theme gets a dark chart: its background, its texts, its grid.
+    QColor background{Qt::white};
+    QColor text{Qt::black};
+    QColor grid{Qt::lightGray};
+    // Told the x value under the pointer as it moves over the plot, and NaN
+    // when it leaves; none if empty.
+    std::function<void(qreal x)> pointed;
 };
 
 }  // namespace qm::chart
@@ -56,4 +66,7 @@ QWidget* qm_chart_create_view(QWidget* parent);
 void qm_chart_draw_view(QWidget* view, const qm::chart::Picture* picture);
 // Paints the view's chart scaled into `target` (printing).
 void qm_chart_render_view(QWidget* view, QPainter* painter, const QRectF* target);
+// Marks `x` with a vertical line across the plot (the point read out); NaN
+// removes the mark. Kept through redraws and resizes.
+void qm_chart_mark_view(QWidget* view, qreal x);
 }

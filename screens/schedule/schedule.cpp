@@ -1,100 +1,32 @@
 #include "screens/schedule/schedule.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include "core/format.h"
 #include "loan/amortization.h"
-#include "screens/presumm/presumm.h"
-#include "screens/pretarg/pretarg.h"
-#include "screens/schedule/cents.h"
+#include "plan/decimal.h"
+#include "screens/registry.h"
 
 namespace qm::schedule {
 
 namespace {
 
-using RunsCalculation = Outcome (*)(const FieldTexts&, const RegionalSettings&, PrepaymentRuns&);
-
-RunsCalculation runsCalculationOf(const ScreenDef& screen)
-{
-    if (&screen == &presumm::kScreen)
-        return &presumm::PrepaySummaryCalculation;
-    if (&screen == &pretarg::kScreen)
-        return &pretarg::PrepayTargetCalculation;
-    return nullptr;
-}
-
-const std::string& fieldText(const ScreenDef& screen, const FieldTexts& texts, const char* name)
-{
-    return texts[static_cast<std::size_t>(fieldIndex(screen.fields, name))];
-}
-
-// The run again, each month kept as a row.
-ScheduleRun exactRun(const PrepaymentRuns& t, Which which)
+// A run of the plan as the schedule's rows.
+ScheduleRun scheduleRun(const plan::PlanRun& from, Model model, Which which, const char* neverPaidOff)
 {
     ScheduleRun run;
-    run.model = Model::Exact;
+    run.model = model;
     run.which = which;
-    const bool with = which == Which::WithPrepayment;
-    run.rows.reserve(static_cast<std::size_t>(with ? t.with.months : t.without.months));
-    const RunResult r = AmortizationRun(
-        t.loan, t.monthlyRate, t.payment, with ? t.prepay : t.withoutPrepay, with ? t.prepayStart : kNoPrepaymentStart,
-        t.startIndex, [&](const MonthRecord& m) {
-            run.rows.push_back({m.number, m.monthIndex, m.payment, m.interest, m.principal, m.prepayment, m.balance});
-        });
-    run.totalInterest = r.totalInterest;
-    run.months = r.months;
-    run.endIndex = r.endIndex;
-    return run;
-}
-
-// The lender's statement: whole cents throughout. The month ends the run on
-// the same rule as the exact run: the regular payment covers the balance.
-ScheduleRun lenderRun(const PrepaymentRuns& t, Which which, std::int64_t loan, std::int64_t prepay,
-                      const ExactDecimal& rate, const char* neverPaidOff)
-{
-    ScheduleRun run;
-    run.model = Model::Lender;
-    run.which = which;
-    const bool with = which == Which::WithPrepayment;
-    const Count start = with ? t.prepayStart : kNoPrepaymentStart;
-    const std::int64_t payment = CentsOf(t.payment);
-    std::int64_t balance = loan;
-    std::int64_t total = 0;
-    Count m = 0;
-    // Within a month or so of the exact run.
-    run.rows.reserve(static_cast<std::size_t>(with ? t.with.months : t.without.months) + 2);
-    for (;;) {
-        ++m;
-        const std::int64_t interest = MonthlyInterestCents(balance, rate);
-        Row row{m, static_cast<Count>(std::int64_t{t.startIndex} + m - 1), 0, static_cast<Real>(interest), 0, 0, 0};
-        if (payment >= balance) {
-            row.payment = static_cast<Real>(balance + interest);
-            row.principal = static_cast<Real>(balance);
-            balance = 0;
-        } else {
-            const std::int64_t principal = payment - interest;
-            const std::int64_t extra = with && m >= start ? prepay : 0;
-            if (principal + extra <= 0 || m == kMaxRunMonths) {
-                run.rows.clear();
-                run.message = neverPaidOff;
-                return run;
-            }
-            row.payment = static_cast<Real>(payment);
-            row.principal = static_cast<Real>(principal);
-            const std::int64_t applied = principal + extra >= balance ? balance - principal : extra;
-            row.prepayment = static_cast<Real>(applied);
-            balance -= principal + applied;
-        }
-        row.balance = static_cast<Real>(balance);
-        total += interest;
-        run.rows.push_back(row);
-        if (balance == 0)
-            break;
+    if (from.outcome == RunOutcome::NeverPaidOff) {
+        run.message = neverPaidOff;
+        return run;
     }
-    run.totalInterest = static_cast<Real>(total);
-    run.months = m;
-    run.endIndex = static_cast<Count>(std::int64_t{t.startIndex} + m - 1);
+    run.rows.reserve(from.rows.size());
+    for (const plan::PlanRow& r : from.rows)
+        run.rows.push_back({r.number, r.monthIndex, r.payment, r.interest, r.principal, r.prepayment, r.balance});
+    run.totalInterest = from.totalInterest;
+    run.months = from.months;
+    run.endIndex = from.endIndex;
     return run;
 }
 
@@ -109,49 +41,53 @@ const ScheduleRun& Schedule::run(Model model, Which which) const
     return which == Which::WithPrepayment ? lenderWith : lenderWithout;
 }
 
-bool HasSchedule(const ScreenDef& screen) { return runsCalculationOf(screen) != nullptr; }
+bool HasSchedule(const ScreenDef& screen) { return PlanSourceOf(screen) != nullptr; }
 
 Schedule BuildSchedule(const ScreenDef& screen, const FieldTexts& texts, const RegionalSettings& settings)
+{
+    const PlanSource source = PlanSourceOf(screen);
+    if (!source) {
+        Schedule s;
+        s.screen = &screen;
+        s.texts = texts;
+        s.exactWithout.which = s.lenderWithout.which = Which::WithoutPrepayment;
+        s.lenderWith.model = s.lenderWithout.model = Model::Lender;
+        return s;
+    }
+    return BuildSchedule(screen, source, texts, settings);
+}
+
+Schedule BuildSchedule(const ScreenDef& screen, PlanSource source, const FieldTexts& texts,
+                       const RegionalSettings& settings)
 {
     Schedule s;
     s.screen = &screen;
     s.texts = texts;
     s.exactWithout.which = s.lenderWithout.which = Which::WithoutPrepayment;
     s.lenderWith.model = s.lenderWithout.model = Model::Lender;
-    const RunsCalculation calculate = runsCalculationOf(screen);
-    if (!calculate)
-        return s;
-    s.outcome = calculate(texts, settings, s.terms);
+    HandedPlan handed = source(texts, settings);
+    s.outcome = std::move(handed.outcome);
+    s.terms = handed.terms;
     if (s.outcome.message)
         return s;
-
-    // The same runs on the same values: they end as the screen's did.
-    s.exactWithout = exactRun(s.terms, Which::WithoutPrepayment);
-    s.exactWith = exactRun(s.terms, Which::WithPrepayment);
-
-    // The lender's amounts come from the texts as typed; they converted, so
-    // they read.
-    const std::optional<ExactDecimal> rate = ReadExactDecimal(fieldText(screen, texts, "AnnRte"), settings);
-    const std::optional<ExactDecimal> loan = ReadExactDecimal(fieldText(screen, texts, "LnBal"), settings);
-    std::optional<std::int64_t> loanCents = loan ? ToCents(*loan) : std::nullopt;
-    std::optional<std::int64_t> prepayCents;
-    const char* neverPaidOff = kLoanTooSmall;
-    if (&screen == &presumm::kScreen) {
-        const std::optional<ExactDecimal> prepay = ReadExactDecimal(fieldText(screen, texts, "PreAmt"), settings);
-        prepayCents = prepay ? ToCents(*prepay) : std::nullopt;
-        neverPaidOff = presumm::kNeverPaidOff;
-    } else {
-        prepayCents = CentsOf(s.terms.prepay);  // whole dollars
-    }
-    if (!rate || !loanCents || !prepayCents) {
+    s.plan = std::move(handed.plan);
+    if (!s.plan) {
         s.lenderWith.message = s.lenderWithout.message = kLoanTooSmall;
         return s;
     }
-    const std::int64_t loanAmount = loanCents.value_or(0);
-    const std::int64_t prepayAmount = prepayCents.value_or(0);
-    s.lenderWithout = lenderRun(s.terms, Which::WithoutPrepayment, loanAmount, 0, *rate, kLoanTooSmall);
-    s.lenderWith = lenderRun(s.terms, Which::WithPrepayment, loanAmount, prepayAmount, *rate,
-                             prepayAmount < 0 ? neverPaidOff : kLoanTooSmall);
+
+    const plan::PlanResult exact = plan::ComputeRuns(*s.plan, plan::Model::Exact);
+    const plan::PlanResult lender = plan::ComputeRuns(*s.plan, plan::Model::Lender);
+    if (exact.error || lender.error) {
+        // A screen's loan that its own checks passed but the plan's refuse.
+        const std::string& text = (exact.error ? exact.error : lender.error)->message;
+        s.exactWith.message = s.exactWithout.message = s.lenderWith.message = s.lenderWithout.message = text;
+        return s;
+    }
+    s.exactWithout = scheduleRun(exact.without, Model::Exact, Which::WithoutPrepayment, kLoanTooSmall);
+    s.exactWith = scheduleRun(exact.with, Model::Exact, Which::WithPrepayment, handed.neverPaidOff);
+    s.lenderWithout = scheduleRun(lender.without, Model::Lender, Which::WithoutPrepayment, kLoanTooSmall);
+    s.lenderWith = scheduleRun(lender.with, Model::Lender, Which::WithPrepayment, handed.neverPaidOff);
     return s;
 }
 
@@ -207,42 +143,9 @@ std::string PlainAmount(const ScheduleRun& run, Real amount)
 
 std::string FullAmount(const ScheduleRun& run, Real amount)
 {
-    if (run.inCents()) {
-        const auto cents = static_cast<long long>(amount);
-        const unsigned long long magnitude =
-            cents < 0 ? 0ULL - static_cast<unsigned long long>(cents) : static_cast<unsigned long long>(cents);
-        char buf[40];
-        std::snprintf(buf, sizeof buf, "%s%llu.%02llu", cents < 0 ? "-" : "", magnitude / 100, magnitude % 100);
-        return buf;
-    }
-    if (amount == 0)
-        return "0";
-    // 18 significant digits (nearest), written out without an exponent.
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, amount, std::chars_format::scientific, 17);
-    const std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
-    const std::size_t e = text.find('e');
-    std::string digits;
-    for (std::size_t k = 0; k < e; ++k)
-        if (text[k] >= '0' && text[k] <= '9')
-            digits += text[k];
-    int exponent = 0;
-    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
-    std::string out = text[0] == '-' ? "-" : "";
-    if (exponent < 0) {
-        out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-    } else if (exponent + 1 >= static_cast<int>(digits.size())) {
-        out += digits + std::string(static_cast<std::size_t>(exponent + 1) - digits.size(), '0');
-    } else {
-        out += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
-               digits.substr(static_cast<std::size_t>(exponent + 1));
-    }
-    if (out.find('.') != std::string::npos) {
-        out.erase(out.find_last_not_of('0') + 1);
-        if (out.back() == '.')
-            out.pop_back();
-    }
-    return out;
+    if (run.inCents())
+        return plan::CentsText(static_cast<std::int64_t>(amount));
+    return plan::FullText(amount);
 }
 
 std::string CsvText(const ScheduleRun& run)

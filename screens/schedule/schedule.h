@@ -1,8 +1,11 @@
 // The loan month by month for the two prepayment screens: the run without
-// and the run with prepayment, built from the screen's own field texts
-// through the screen's own calculation, in two models:
+// and the run with prepayment, in two models:
 //   - exact: the runs' own extended values, month by month;
-//   - lender's: what a lender's statement shows, in whole cents (see cents.h).
+//   - lender's: what a lender's statement shows, in whole cents (see
+//     plan/decimal.h).
+// A screen hands its calculation's outcome and its loan and prepayment down
+// as a payoff plan of one monthly extra (its own folder converts its texts);
+// the plan engine computes the runs. Nothing here knows which screen it is.
 // Every view (the window's table, yearly rows, totals and chart, the CSV, the
 // printed pages, the command line) reads these rows.
 #pragma once
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "core/calculation.h"
+#include "plan/plan.h"
 #include "screens/prepayment.h"
 
 namespace qm::schedule {
@@ -45,11 +49,22 @@ struct ScheduleRun {
     Real dollars(Real amount) const;
 };
 
+// What a screen with a schedule hands down for its field texts.
+struct HandedPlan {
+    Outcome outcome;                  // what the screen's Calculate gives for the texts
+    PrepaymentRuns terms;             // the runs it made; valid when the outcome has no message
+    std::optional<plan::Plan> plan;   // its loan and prepayment; present when the outcome has no message
+    // The message when the lender's run with prepayment never ends.
+    const char* neverPaidOff = kLoanTooSmall;
+};
+using PlanSource = HandedPlan (*)(const FieldTexts& texts, const RegionalSettings& settings);
+
 struct Schedule {
     const ScreenDef* screen = nullptr;
     FieldTexts texts;            // the field texts it was built from
     Outcome outcome;             // what the screen's Calculate gives for the same texts
     PrepaymentRuns terms;        // valid when the outcome has no message
+    std::optional<plan::Plan> plan;  // the screen's loan and prepayment as a plan
     ScheduleRun exactWith, exactWithout, lenderWith, lenderWithout;
 
     // The screen's message, if its Calculate ends with one: then no run has rows.
@@ -57,11 +72,15 @@ struct Schedule {
     const ScheduleRun& run(Model model, Which which) const;
 };
 
-// The screens that have a schedule: prepay-summary and prepay-target.
+// The screens that have a schedule (those the registry gives a plan source).
 bool HasSchedule(const ScreenDef& screen);
 
-// Runs the screen's calculation on `texts` and, unless it ends with a
-// message, its two runs again month by month in both models.
+// Asks the screen's plan source for its outcome and plan on `texts` and,
+// unless the outcome ends with a message, computes the plan's two runs in
+// both models.
+Schedule BuildSchedule(const ScreenDef& screen, PlanSource source, const FieldTexts& texts,
+                       const RegionalSettings& settings);
+// The same, with the plan source the screens' registry gives the screen.
 Schedule BuildSchedule(const ScreenDef& screen, const FieldTexts& texts, const RegionalSettings& settings);
 
 // One calendar year of a run: sums of its payments and the balance at its end.

@@ -1,14 +1,24 @@
 // The Schedule window: the button on both prepayment screens, the switches
 // and views reading the one schedule, copying, CSV export and printing. The
 // rows themselves are tested below the window.
+#include <QAccessible>
 #include <QApplication>
+#include <QGraphicsTextItem>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGraphicsLineItem>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QComboBox>
+#include <QMouseEvent>
+#include <QTableWidget>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -26,6 +36,9 @@
 #include <QtCharts/QLegend>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 
 #include "core/format.h"
@@ -35,6 +48,7 @@
 #include "screens/pretarg/PreTargSource.h"
 #include "screens/pretarg/pretarg.h"
 #include "screens/schedule/ScheduleSource.h"
+#include "screens/schedule/chart_data.h"
 #include "tests/gui/modal.h"
 #include "tests/gui/screen_checks.h"
 
@@ -50,6 +64,58 @@ const qm::RegionalSettings& us()
 {
     static const qm::RegionalSettings settings = qm::RegionalSettings::unitedStates();
     return settings;
+}
+
+// German figures: "1.234,56 €".
+const qm::RegionalSettings& germany()
+{
+    static const qm::RegionalSettings settings = [] {
+        qm::RegionalSettings s;
+        s.currencySymbol = "\u20AC";
+        s.positiveCurrencyFormat = 3;
+        s.negativeCurrencyFormat = 8;
+        s.thousandsSeparator = ".";
+        s.decimalSeparator = ",";
+        return s;
+    }();
+    return settings;
+}
+
+// A dark Fusion palette as desktop themes set it.
+QPalette darkPalette()
+{
+    QPalette p;
+    const QColor window(0x35, 0x35, 0x35), base(0x23, 0x23, 0x23), text(0xEE, 0xEE, 0xEE);
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Window, window);
+        p.setColor(group, QPalette::WindowText, text);
+        p.setColor(group, QPalette::Base, base);
+        p.setColor(group, QPalette::AlternateBase, window);
+        p.setColor(group, QPalette::Text, text);
+        p.setColor(group, QPalette::Button, window);
+        p.setColor(group, QPalette::ButtonText, text);
+        p.setColor(group, QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+        p.setColor(group, QPalette::HighlightedText, Qt::black);
+        p.setColor(group, QPalette::Mid, QColor(0x60, 0x60, 0x60));
+    }
+    const QColor greyed(0x9A, 0x9A, 0x9A);
+    for (const auto role : {QPalette::Window, QPalette::Button, QPalette::AlternateBase})
+        p.setColor(QPalette::Disabled, role, window);
+    p.setColor(QPalette::Disabled, QPalette::Base, base);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, greyed);
+    return p;
+}
+
+// The contrast ratio of two colours (WCAG 2).
+double contrast(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 std::unique_ptr<qm::TScheduleForm> windowFor(const qm::ScreenDef& screen, const qm::FieldTexts& texts)
@@ -106,6 +172,71 @@ int printToPdf(qm::TScheduleForm& form, const QString& pdf)
     printer.setPageSize(QPageSize(QPageSize::Letter));
     printer.setOutputFileName(pdf);
     return form.printTo(printer);
+}
+
+// Whether the chart shows its mark (a line item of the chart module).
+bool markShown(const qm::TScheduleForm& form)
+{
+    QChart* chart = chartOf(form);
+    if (!chart)
+        return false;
+    for (QGraphicsItem* item : chart->childItems())
+        if (item->type() == QGraphicsLineItem::Type && item->isVisible())
+            return true;
+    return false;
+}
+
+void clickRadio(QRadioButton* button);
+
+// The window shows the engine's runs of `plan` (both models, with and
+// without extras): every row's balance and the interest total.
+bool showsPlan(qm::TScheduleForm& form, const qm::plan::Plan& plan, const qm::RegionalSettings& settings = us())
+{
+    for (const bool lender : {false, true}) {
+        const qm::plan::PlanResult result =
+            qm::plan::ComputePlan(plan, lender ? qm::plan::Model::Lender : qm::plan::Model::Exact);
+        if (result.error) {
+            qWarning() << "the plan is refused:" << result.error->message.c_str();
+            return false;
+        }
+        clickRadio(lender ? form.LenderButton : form.ExactButton);
+        for (QRadioButton* run : {form.WithoutButton, form.WithButton}) {
+            clickRadio(run);
+            const qm::plan::PlanRun& want = run == form.WithButton ? result.with : result.without;
+            if (form.model()->rowCount() != static_cast<int>(want.rows.size())) {
+                qWarning() << "rows" << form.model()->rowCount() << "want" << want.rows.size();
+                return false;
+            }
+            const int balance = form.model()->columnCount() - 1;  // the last column
+            for (std::size_t k = 0; k < want.rows.size(); ++k)
+                if (form.model()->cellText(static_cast<int>(k), balance) !=
+                    QString::fromStdString(qm::CurrencyText(want.dollars(want.rows[k].balance), settings))) {
+                    qWarning() << "row" << k << form.model()->cellText(static_cast<int>(k), balance);
+                    return false;
+                }
+            if (!form.Totals->text().contains(
+                    QString::fromStdString(qm::CurrencyText(want.dollars(want.totalInterest), settings))))
+                return false;
+        }
+    }
+    clickRadio(form.ExactButton);
+    return true;
+}
+
+// Add, for the kind of event at `index` in the list of kinds.
+void addKind(qm::TScheduleForm& form, int index)
+{
+    form.Plan->AddKind->setCurrentIndex(index);
+    form.Plan->AddButton->click();
+}
+
+// A row of the plan's list of events.
+QStringList eventRow(const qm::TScheduleForm& form, int row)
+{
+    QStringList out;
+    for (int c = 0; c < form.Plan->Events->columnCount(); ++c)
+        out << (form.Plan->Events->item(row, c) ? form.Plan->Events->item(row, c)->text() : QString());
+    return out;
 }
 
 void clickRadio(QRadioButton* button)
@@ -338,22 +469,54 @@ private slots:
         QVERIFY(qAbs(qobject_cast<QLineSeries*>(series[2])->points().last().y() - total) < 1e-9);
     }
 
-    // Hovering a point names its month and amounts.
-    void hoverShowsTheMonthAndAmounts()
+    // The readout names the month, the payment and both runs' balances and
+    // interest so far: for the point under the pointer, and for the table's
+    // current row as the arrow keys move it. The mark on the chart follows.
+    void readoutFollowsThePointerAndTheKeys()
     {
         const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
-        QVERIFY(chartOf(*form));
-        auto* withBalance = qobject_cast<QLineSeries*>(chartOf(*form)->series().value(1));
-        QVERIFY(withBalance);
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QChart* chart = chartOf(*form);
+        QVERIFY(chart);
+        auto* view = qobject_cast<QChartView*>(form->Chart);
+        const sc::Schedule& s = form->scheduleData();
+        auto money = [](long double v) { return QString::fromStdString(qm::CurrencyText(v, us())); };
         // Payment 13 falls in June 1996, 1996.4167 on the axis.
-        emit withBalance->hovered(QPointF(1996 + 5.0 / 12, 98.5), true);
-        const QString tip = QToolTip::text();
-        QVERIFY2(tip.contains(QStringLiteral("June 1996")), qPrintable(tip));
-        QVERIFY2(tip.contains(QStringLiteral("Payment 13")), qPrintable(tip));
-        QVERIFY2(tip.contains(QString::fromStdString(
-                     qm::CurrencyText(form->scheduleData().exactWith.rows[12].balance, us()))),
-                 qPrintable(tip));
-        emit withBalance->hovered(QPointF(1996 + 5.0 / 12, 98.5), false);
+        const QPointF inChart = chart->mapToPosition(QPointF(1996 + 5.0 / 12, 50), chart->series().value(1));
+        const QPoint at = view->mapFromScene(chart->mapToScene(inChart));
+        // Sent to the view itself: a cursor moved on the screen misses a window larger than the screen.
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), view->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QString text = form->Readout->text();
+        QVERIFY2(text.startsWith(QStringLiteral("June 1996, payment 13.")), qPrintable(text));
+        QVERIFY2(text.contains(money(s.exactWith.rows[12].balance)), qPrintable(text));
+        QVERIFY2(text.contains(money(s.exactWithout.rows[12].balance)), qPrintable(text));
+        QVERIFY(form->Readout->accessibleName().contains(text));
+        QVERIFY(markShown(*form));
+
+        // By keyboard: the table's current row, moved with the arrows.
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->Table->setFocus();
+        form->Table->setCurrentIndex(form->model()->index(0, 0));
+        for (int k = 0; k < 12; ++k)
+            QTest::keyClick(form->Table, Qt::Key_Down);
+        QCOMPARE(form->Table->currentIndex().row(), 12);
+        QVERIFY2(form->Readout->text().startsWith(QStringLiteral("June 1996, payment 13.")),
+                 qPrintable(form->Readout->text()));
+        // The last payment of the run without, by then the run with is over.
+        clickRadio(form->WithoutButton);
+        form->Table->setFocus();
+        QTest::keyClick(form->Table, Qt::Key_End, Qt::ControlModifier);
+        text = form->Readout->text();
+        QVERIFY2(text.startsWith(QStringLiteral("May 2025, payment 360.")), qPrintable(text));
+        // The run with prepayment is over long before the last payment without it.
+        QVERIFY2(text.contains(QStringLiteral("With prepayment: paid off in ") +
+                               QString::fromStdString(sc::MonthYearText(s.exactWith.endIndex))),
+                 qPrintable(text));
+        QVERIFY2(text.contains(money(0)), qPrintable(text));
+        QVERIFY(markShown(*form));
     }
 
     void copiesSelectedRowsTabSeparated()
@@ -366,9 +529,10 @@ private slots:
         QTest::keyClick(form->Table, Qt::Key_Down, Qt::ShiftModifier);
         QTest::keyClick(form->Table, Qt::Key_C, Qt::ControlModifier);
         const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[0], form->model()->rowTexts(1).join(QLatin1Char('\t')));
-        QCOMPARE(lines[1].split(QLatin1Char('\t')).value(1), QStringLiteral("August 1995"));
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QStringLiteral("No.\tMonth\tPayment\tInterest\tPrincipal\tPrepayment\tBalance"));
+        QCOMPARE(lines[1], form->model()->rowTexts(1).join(QLatin1Char('\t')));
+        QCOMPARE(lines[2].split(QLatin1Char('\t')).value(1), QStringLiteral("August 1995"));
     }
 
     void escapeClosesOnlyTheSchedule()
@@ -437,14 +601,20 @@ private slots:
         QTemporaryDir dir;
         const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
         QString dialogClass, title;
+        QStringList filters;
         duringModal([&] { form->ExportButton->click(); }, [&](QWidget* w) {
             dialogClass = QString::fromLatin1(w->metaObject()->className());
             title = w->windowTitle();
+            if (auto* f = qobject_cast<QFileDialog*>(w))
+                filters = f->nameFilters();
             if (auto* d = qobject_cast<QDialog*>(w))
                 d->reject();
         });
         QCOMPARE(dialogClass, QStringLiteral("QFileDialog"));
-        QCOMPARE(title, QStringLiteral("Export CSV"));
+        QCOMPARE(title, QStringLiteral("Export Schedule"));
+        QCOMPARE(filters, (QStringList{QStringLiteral("Spreadsheet (*.xlsx)"),
+                                       QStringLiteral("CSV, standard with '.' decimals (*.csv)")}));
+        QCOMPARE(form->Status->text(), QString());
     }
 
     void csvSuffixIsAdded_data()
@@ -590,6 +760,898 @@ private slots:
         });
         QCOMPARE(run.windowsSeen, 1);
         QCOMPARE(dialogClass, QStringLiteral("QPrintDialog"));
+    }
+
+    // Tab and Shift+Tab go round the controls in reading order, each group of
+    // switches and the table one stop each; the arrows move inside the table,
+    // and Ctrl+Tab leaves it as Tab does.
+    void tabGoesRoundTheControls_data()
+    {
+        QTest::addColumn<bool>("switched");
+        QTest::newRow("first switches") << false;
+        QTest::newRow("second switches") << true;
+    }
+
+    void tabGoesRoundTheControls()
+    {
+        QFETCH(bool, switched);
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        if (switched)
+            for (QRadioButton* b : {form->WithoutButton, form->LenderButton, form->YearlyButton})
+                clickRadio(b);
+        // The plan's fields and buttons come between the switches and the
+        // table; the insurance's and the adjustable rate's fields are off
+        // while they are.
+        const QStringList plan{"LoanAmount", "LoanRate",   "LoanTerm",     "FirstMonth", "FirstYear",
+                               "Events",     "AddKind",     "AddButton",  "EditButton",   "RemoveButton", "Insurance",
+                               "Adjustable"};
+        const QStringList expected =
+            (switched ? QStringList{"Table", "ExportButton", "PrintButton", "OpenPlanButton", "SavePlanButton",
+                                    "HelpButton", "CloseButton", "WithoutButton", "LenderButton", "YearlyButton"}
+                      : QStringList{"Table", "ExportButton", "PrintButton", "OpenPlanButton", "SavePlanButton",
+                                    "HelpButton", "CloseButton", "WithButton", "ExactButton", "MonthlyButton"}) +
+            plan + QStringList{"Table"};
+        form->Table->setFocus();
+        QCOMPARE(QApplication::focusWidget(), form->Table);
+        QStringList forward{QApplication::focusWidget()->objectName()};
+        for (int k = 1; k < expected.size(); ++k) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            forward << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(forward, expected);
+        QStringList backward{QApplication::focusWidget()->objectName()};
+        for (int k = 1; k < expected.size(); ++k) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            backward << QApplication::focusWidget()->objectName();
+        }
+        std::reverse(backward.begin(), backward.end());
+        QCOMPARE(backward, expected);
+
+        // Inside the table: the arrows move the current row, focus stays.
+        QCOMPARE(QApplication::focusWidget(), form->Table);
+        const int row = form->Table->currentIndex().row();
+        QTest::keyClick(form->Table, Qt::Key_Down);
+        QTest::keyClick(form->Table, Qt::Key_Down);
+        QCOMPARE(form->Table->currentIndex().row(), row + 2);
+        QCOMPARE(QApplication::focusWidget(), form->Table);
+        QTest::keyClick(form->Table, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), form->ExportButton);
+        form->Table->setFocus();
+        QTest::keyClick(form->Table, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), expected[expected.size() - 2]);
+    }
+
+    // Screen readers read the loan line, the totals and the note on the
+    // figures with their text, kept up to date as the switches change.
+    void labelsAreReadWithTheirText()
+    {
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        auto name = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
+        const QString money = QStringLiteral("$100,000.00");
+        QVERIFY2(name(form->Inputs).startsWith(QStringLiteral("Loan: ")), qPrintable(name(form->Inputs)));
+        QVERIFY2(name(form->Inputs).contains(money), qPrintable(name(form->Inputs)));
+        clickRadio(form->LenderButton);
+        clickRadio(form->WithoutButton);
+        const sc::ScheduleRun& run = form->scheduleData().lenderWithout;
+        const QString interest = QString::fromStdString(qm::CurrencyText(run.dollars(run.totalInterest), us()));
+        QVERIFY2(name(form->Totals).startsWith(QStringLiteral("Totals: ")), qPrintable(name(form->Totals)));
+        QVERIFY2(name(form->Totals).contains(interest), qPrintable(name(form->Totals)));
+        QVERIFY2(name(form->ModelNote).contains(QStringLiteral("whole cents")), qPrintable(name(form->ModelNote)));
+    }
+
+    // Exact rows are each rounded to the cent, so the window says beside the
+    // totals that they need not add up; the lender's rows do add up.
+    void exactTotalsSayRowsNeedNotAddUp()
+    {
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        const QString words = QStringLiteral("need not add up");
+        QVERIFY(form->TotalsNote->text().contains(words));
+        QVERIFY(form->TotalsNote->accessibleName().contains(words));
+        clickRadio(form->LenderButton);
+        QCOMPARE(form->TotalsNote->text(), QStringLiteral("The rows are whole cents and add up to these totals."));
+        clickRadio(form->ExactButton);
+        QVERIFY(form->TotalsNote->text().contains(words));
+    }
+
+    // Neither the table's width nor the chart's place changes with the switches.
+    void tableKeepsItsWidth()
+    {
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const int width = form->Table->width();
+        const QRect chart = form->Chart->geometry();
+        for (QRadioButton* b : {form->YearlyButton, form->LenderButton, form->WithoutButton, form->MonthlyButton,
+                                form->ExactButton, form->YearlyButton}) {
+            clickRadio(b);
+            QCoreApplication::processEvents();
+            QCOMPARE(form->Table->width(), width);
+            QCOMPARE(form->Chart->geometry(), chart);
+            // Every column shows its widest text whole.
+            for (int c = 0; c < form->model()->columnCount(); ++c)
+                for (const int r : {0, form->model()->rowCount() - 1})
+                    QVERIFY2(form->Table->fontMetrics().horizontalAdvance(form->model()->cellText(r, c)) <
+                                 form->Table->columnWidth(c),
+                             qPrintable(form->model()->cellText(r, c)));
+        }
+    }
+
+    // No legend entry is cut short, in a narrow window or with a larger font.
+    void legendEntriesAreWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<qreal>("fontScale");
+        QTest::newRow("wide") << 1600 << 1.0;
+        QTest::newRow("narrow") << 600 << 1.0;
+        QTest::newRow("larger font") << 1080 << 1.6;
+        QTest::newRow("narrow, larger font") << 600 << 1.6;
+    }
+
+    void legendEntriesAreWhole()
+    {
+        QFETCH(int, width);
+        QFETCH(qreal, fontScale);
+        const QFont before = QApplication::font();
+        const auto restore = qScopeGuard([before] { QApplication::setFont(before); });
+        QFont larger = before;
+        if (before.pixelSize() > 0)
+            larger.setPixelSize(qRound(before.pixelSize() * fontScale));
+        else
+            larger.setPointSizeF(before.pointSizeF() * fontScale);
+        QApplication::setFont(larger);
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        form->resize(width, 700);
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCoreApplication::processEvents();
+        QChart* chart = chartOf(*form);
+        QVERIFY(chart);
+        QStringList shown;
+        std::function<void(QGraphicsItem*)> collect = [&](QGraphicsItem* item) {
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item))
+                shown << text->toPlainText();
+            for (QGraphicsItem* child : item->childItems())
+                collect(child);
+        };
+        collect(chart->legend());
+        for (const char* name : {"Balance, without", "Balance, with", "Interest, without", "Interest, with"})
+            QVERIFY2(shown.contains(QString::fromLatin1(name)), qPrintable(shown.join(QStringLiteral(" | "))));
+    }
+
+    // What a spreadsheet reads back (openpyxl, under de_DE): the inputs on
+    // top, the header, every amount a number in a currency format, months as
+    // dates, and totals equal to the window's.
+    void spreadsheetReadsBackAsNumbers_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<bool>("lender");
+        QTest::addColumn<bool>("yearly");
+        QTest::newRow("US, exact, monthly") << false << false << false;
+        QTest::newRow("US, lender's, yearly") << false << true << true;
+        QTest::newRow("German, exact, yearly") << true << false << true;
+        QTest::newRow("German, lender's, monthly") << true << true << false;
+    }
+
+    void spreadsheetReadsBackAsNumbers()
+    {
+        QFETCH(bool, german);
+        QFETCH(bool, lender);
+        QFETCH(bool, yearly);
+        
+        const qm::RegionalSettings settings = german ? germany() : us();
+        auto form = std::make_unique<qm::TScheduleForm>(
+            sc::BuildSchedule(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields, settings), settings), settings);
+        form->show();
+        if (lender)
+            clickRadio(form->LenderButton);
+        if (yearly)
+            clickRadio(form->YearlyButton);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("schedule.xlsx"));
+        QCOMPARE(form->exportTo(path, qm::ExportFormat::Spreadsheet), QString());
+        QCOMPARE(form->Status->text(), QStringLiteral("Saved to ") + QDir::toNativeSeparators(path));
+
+        QProcess reader;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+        reader.setProcessEnvironment(env);
+        reader.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QM_XLSX_READER), path});
+        QVERIFY(reader.waitForFinished(60000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        const QJsonArray rows = QJsonDocument::fromJson(reader.readAllStandardOutput()).object()[QStringLiteral("rows")].toArray();
+
+        auto cell = [&](int r, int c) { return rows[r].toArray()[c].toArray(); };
+        QCOMPARE(cell(0, 0)[1].toString(), QStringLiteral("Payment schedule"));
+        QVERIFY(cell(1, 0)[1].toString().contains(german ? QStringLiteral("100.000,00 €") : QStringLiteral("$100,000.00")));
+        int header = -1;
+        for (int r = 0; r < rows.size() && header < 0; ++r)
+            if (cell(r, 2)[1].toString() == QStringLiteral("Payment"))
+                header = r;
+        QVERIFY(header > 1);
+        QStringList headerTexts;
+        for (int c = 0; c < 7; ++c)
+            headerTexts << cell(header, c)[1].toString();
+        QCOMPARE(headerTexts, form->model()->headerTexts());
+
+        const int count = form->model()->rowCount();
+        QCOMPARE(rows.size(), header + 1 + count + 2);  // the rows, the totals, paid in all
+        const QString symbol = german ? QStringLiteral("€") : QStringLiteral("$");
+        double interestSum = 0;
+        for (int r = 0; r < count; ++r) {
+            const int at = header + 1 + r;
+            QCOMPARE(cell(at, 0)[0].toString(), QStringLiteral("number"));
+            QCOMPARE(cell(at, 0)[1].toInt(), form->model()->count(r, 0));
+            if (yearly) {
+                QCOMPARE(cell(at, 1)[0].toString(), QStringLiteral("number"));
+            } else {
+                QCOMPARE(cell(at, 1)[0].toString(), QStringLiteral("date"));
+                const qm::Count month = form->model()->count(r, 1);
+                QCOMPARE(cell(at, 1)[1].toString(), QStringLiteral("%1-%2-01")
+                                                        .arg(sc::YearOf(month), 4, 10, QLatin1Char('0'))
+                                                        .arg(sc::MonthOf(month), 2, 10, QLatin1Char('0')));
+            }
+            for (int c = 2; c < 7; ++c) {
+                const QJsonArray amount = cell(at, c);
+                QVERIFY2(amount[0].toString() == QStringLiteral("number"), qPrintable(QStringLiteral("row %1").arg(r)));
+                QVERIFY2(amount[2].toString().contains(symbol), qPrintable(amount[2].toString()));
+                // The amount shown in the window, to the cent.
+                QCOMPARE(QString::fromStdString(qm::CurrencyText(amount[1].toDouble(), settings)),
+                         form->model()->cellText(r, c));
+            }
+            interestSum += cell(at, 3)[1].toDouble();
+        }
+        // The totals row and everything paid, as the window shows them.
+        const sc::ScheduleRun& run = form->currentRun();
+        const sc::Totals t = sc::TotalsOf(run);
+        const int totals = header + 1 + count;
+        QCOMPARE(cell(totals, 0)[1].toString(), QStringLiteral("Totals"));
+        const QString interest = QString::fromStdString(qm::CurrencyText(cell(totals, 3)[1].toDouble(), settings));
+        QVERIFY2(form->Totals->text().startsWith(QStringLiteral("Interest: ") + interest + QStringLiteral(" ")),
+                 qPrintable(interest + QStringLiteral(" / ") + form->Totals->text()));
+        QCOMPARE(cell(totals + 1, 0)[1].toString(), QStringLiteral("Paid in all"));
+        const QString paid = QString::fromStdString(qm::CurrencyText(cell(totals + 1, 2)[1].toDouble(), settings));
+        QVERIFY2(form->Totals->text().contains(QStringLiteral("Paid in all: ") + paid + QStringLiteral(" ")),
+                 qPrintable(paid + QStringLiteral(" / ") + form->Totals->text()));
+        // The spreadsheet's own sum of the column agrees with the totals: exact values are kept.
+        QCOMPARE(QString::fromStdString(qm::CurrencyText(interestSum, settings)), interest);
+        QCOMPARE(interest, QString::fromStdString(qm::CurrencyText(run.dollars(t.interest), settings)));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("schedule.xlsx")});
+    }
+
+    // CSV of the yearly view: the yearly rows, in the same plain form as the monthly CSV.
+    void csvOfTheYearlyView()
+    {
+        QTemporaryDir dir;
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        clickRadio(form->YearlyButton);
+        const QString path = dir.filePath(QStringLiteral("years.csv"));
+        QCOMPARE(form->exportCsv(path), QString());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.front(), QByteArray("year,payments,payment,interest,principal,prepayment,balance\r"));
+        QCOMPARE(lines.size() - 2, form->model()->rowCount());
+        // 1995: June to December, seven payments; the last year ends at 0.
+        QVERIFY(lines[1].startsWith("1995,7,"));
+        QVERIFY(lines[lines.size() - 2].endsWith(",0.00\r"));
+    }
+
+    // The failure goes to the status line too; the name offered carries the
+    // loan's figures and what is shown.
+    void statusLineAndSuggestedName()
+    {
+        QTemporaryDir dir;
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        const QString failure = form->exportTo(dir.filePath(QStringLiteral("missing/x.xlsx")), qm::ExportFormat::Spreadsheet);
+        QVERIFY(!failure.isEmpty());
+        QVERIFY2(form->Status->text().startsWith(QStringLiteral("The schedule could not be saved to ")),
+                 qPrintable(form->Status->text()));
+        QCOMPARE(form->suggestedFileName(qm::ExportFormat::Spreadsheet),
+                 QStringLiteral("schedule-100000-at-8.5-360m-prepay-50.00.xlsx"));
+        clickRadio(form->WithoutButton);
+        clickRadio(form->LenderButton);
+        clickRadio(form->YearlyButton);
+        QCOMPARE(form->suggestedFileName(qm::ExportFormat::Csv),
+                 QStringLiteral("schedule-100000-at-8.5-360m-without-cents-yearly.csv"));
+    }
+
+    void suffixFollowsTheFormat_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("csvFilter");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("spreadsheet filter") << "/home/a/loan" << false << "/home/a/loan.xlsx";
+        QTest::newRow("csv filter") << "/home/a/loan" << true << "/home/a/loan.csv";
+        QTest::newRow("csv typed, spreadsheet filter") << "/home/a/loan.csv" << false << "/home/a/loan.csv";
+        QTest::newRow("xlsx typed, csv filter") << "/home/a/loan.XLSX" << true << "/home/a/loan.XLSX";
+        QTest::newRow("another suffix") << "/home/a/loan.txt" << false << "/home/a/loan.txt.xlsx";
+    }
+
+    void suffixFollowsTheFormat()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(bool, csvFilter);
+        QFETCH(QString, written);
+        const qm::ExportFormat byFilter = qm::exportFormatOfFilter(qm::exportFilters().value(csvFilter ? 1 : 0));
+        QCOMPARE(byFilter, csvFilter ? qm::ExportFormat::Csv : qm::ExportFormat::Spreadsheet);
+        const qm::ExportFormat format = qm::exportFormatOfPath(chosen, byFilter);
+        QCOMPARE(qm::exportFilePath(chosen, format), written);
+    }
+
+    // The yearly printout shows every header whole (it may wrap between
+    // words), with US and with German figures.
+    void printedYearlyHeaderIsWhole_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::newRow("US") << false;
+        QTest::newRow("German") << true;
+    }
+
+    void printedYearlyHeaderIsWhole()
+    {
+        QFETCH(bool, german);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils are not installed");
+        const qm::RegionalSettings settings = german ? germany() : us();
+        auto form = std::make_unique<qm::TScheduleForm>(
+            sc::BuildSchedule(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields, settings), settings), settings);
+        form->show();
+        clickRadio(form->WithoutButton);
+        clickRadio(form->YearlyButton);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("yearly.pdf"));
+        const int pages = printToPdf(*form, pdf);
+        QCOMPARE(pages, 2);
+        const QString table = pdfPages(pdf, pages)[1];
+        // Each header's words, whole and apart from their neighbours.
+        for (const QString& header : form->model()->headerTexts())
+            for (const QString& word : header.split(QLatin1Char(' ')))
+                QVERIFY2(table.contains(QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(word),
+                                                           QRegularExpression::MultilineOption)),
+                         qPrintable(word + QStringLiteral("\n") + table));
+        // Every year's row with its balance whole.
+        for (int r = 0; r < form->model()->rowCount(); ++r)
+            QVERIFY2(table.contains(form->model()->cellText(r, 6)), qPrintable(form->model()->cellText(r, 6)));
+    }
+
+    // Under a dark palette the window and its chart are dark, and every text
+    // stands out at 4.5:1 or more from what is behind it (3:1 for what is
+    // switched off).
+    void followsADarkPalette()
+    {
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([before] { QApplication::setPalette(before); });
+        QApplication::setPalette(darkPalette());
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const QColor window = form->palette().color(QPalette::Window);
+        QVERIFY(window.lightness() < 80);
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            if (!w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)))
+                continue;
+            const QColor ink = w->palette().color(w->foregroundRole());
+            const QColor back = qobject_cast<QPushButton*>(w) ? w->palette().color(QPalette::Button) : window;
+            // Text that cannot be used now may be fainter, yet still readable.
+            QVERIFY2(contrast(ink, back) >= (w->isEnabled() ? 4.5 : 3.0), qPrintable(w->objectName()));
+        }
+        const QPalette table = form->Table->palette();
+        QVERIFY(contrast(table.color(QPalette::Text), table.color(QPalette::Base)) >= 4.5);
+        QVERIFY(contrast(table.color(QPalette::Text), table.color(QPalette::AlternateBase)) >= 4.5);
+        QChart* chart = chartOf(*form);
+        QVERIFY(chart);
+        const QColor chartBack = chart->backgroundBrush().color();
+        QCOMPARE(chartBack, form->palette().color(QPalette::Base));
+        QVERIFY(contrast(chart->titleBrush().color(), chartBack) >= 4.5);
+        for (QAbstractAxis* axis : chart->axes())
+            QVERIFY(contrast(axis->labelsBrush().color(), chartBack) >= 4.5);
+        QVERIFY(contrast(chart->legend()->labelColor(), chartBack) >= 4.5);
+    }
+
+    // Printed under a dark palette, the page is still dark on white: the
+    // chart is drawn in paper colours for the printout, then back in the
+    // window's.
+    void printsDarkOnWhiteUnderADarkPalette()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("poppler-utils are not installed");
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([before] { QApplication::setPalette(before); });
+        QApplication::setPalette(darkPalette());
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("dark.pdf"));
+        QVERIFY(printToPdf(*form, pdf) > 1);
+        QProcess tool;
+        tool.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-f"),
+                                                QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                                QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("page"))});
+        QVERIFY(tool.waitForFinished(30000));
+        const QImage page(dir.filePath(QStringLiteral("page-1.png")));
+        QVERIFY(!page.isNull());
+        int dark = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                dark += qGray(page.pixel(x, y)) < 100;
+        QVERIFY2(dark < page.width() * page.height() / 20, qPrintable(QString::number(dark)));
+        // The window's chart is dark again.
+        QCOMPARE(chartOf(*form)->backgroundBrush().color(), form->palette().color(QPalette::Base));
+    }
+
+    // The Help button says in plain words what the figures mean.
+    void helpExplainsTheResults()
+    {
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        const std::vector<SeenBox> boxes = boxesDuring([&] { form->HelpButton->click(); });
+        QCOMPARE(boxes.size(), 1u);
+        QCOMPARE(boxes[0].title, QStringLiteral("Information"));
+        for (const char* words : {"Interest:", "Principal:", "Balance:", "(PI)", "Lender's figures", "Yearly",
+                                  "about one extra payment a year", "78%", "80%"})
+            QVERIFY2(boxes[0].text.contains(QString::fromLatin1(words)), words);
+    }
+
+    // The chart's data, built without a window: lines from the loan down,
+    // and a readout with the first month's figures worked by hand (100,000
+    // at 8.5%: interest 708.33, principal 60.58; with 50 prepaid).
+    void chartDataWithoutAWindow()
+    {
+        const sc::Schedule s = sc::BuildSchedule(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields), us());
+        const qm::chart::Picture picture = qm::SchedulePicture(s, sc::Model::Exact, Qt::black, Qt::white, Qt::gray);
+        QCOMPARE(picture.lines.size(), 4u);
+        QCOMPARE(picture.background, QColor(Qt::black));
+        QCOMPARE(picture.text, QColor(Qt::white));
+        QCOMPARE(picture.lines[1].points.first(), QPointF(1995 + 5.0 / 12, 100.0));
+        const qm::Count june1995 = 1995 * 12 + 6;
+        QCOMPARE(qm::ChartMonth(qm::ChartYears(june1995)), june1995);
+        QCOMPARE(qm::ChartMonth(1995 + 5.4 / 12), june1995);
+        for (const sc::Model model : {sc::Model::Exact, sc::Model::Lender})
+            QCOMPARE(qm::ChartReadout(s, model, june1995, us()),
+                     QStringLiteral("June 1995, payment 1. With prepayment: balance $99,889.42, interest so far "
+                                    "$708.33. Without: balance $99,939.42, interest so far $708.33."));
+        QCOMPARE(qm::ChartReadout(s, sc::Model::Exact, june1995 - 1, us()), QString());
+        QVERIFY(qm::ChartReadout(s, sc::Model::Exact, s.exactWithout.endIndex, us())
+                    .contains(QStringLiteral("With prepayment: paid off in ")));
+        QVERIFY(qm::ChartReadout(s, sc::Model::Exact, s.exactWithout.endIndex + 1, us())
+                    .contains(QStringLiteral("Without: paid off in May 2025")));
+    }
+
+    // The plan as edited in the panel is what the window shows: after each
+    // edit (an event added, edited, removed through its dialog, by keyboard
+    // only; a loan field; the insurance), the table and the totals are those
+    // of the engine's run of the same plan.
+    void editsOfThePlanRecompute()
+    {
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(form->Plan);
+        qm::plan::Plan expected = *form->scheduleData().plan;
+        QCOMPARE(form->Plan->plan(), expected);
+        QVERIFY(showsPlan(*form, expected));
+
+        // A one-time extra of 10,000 with payment 61, recast: typed and Tab, Space, Enter.
+        form->Plan->AddKind->setCurrentIndex(2);
+        QCOMPARE(form->Plan->AddKind->currentText(), QStringLiteral("One-time extra"));
+        QString title;
+        duringModal([&] { form->Plan->AddButton->click(); }, [&](QWidget* w) {
+            title = w->windowTitle();
+            // The keys go where the focus is once the dialog has it.
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QTRY_VERIFY(QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget()));
+            QWidget* at = QApplication::focusWidget();
+            QCOMPARE(at->objectName(), QStringLiteral("Amount"));
+            QTest::keyClick(at, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(at, QStringLiteral("10000"));
+            QTest::keyClick(at, Qt::Key_Tab);
+            at = QApplication::focusWidget();
+            QTest::keyClick(at, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(at, QStringLiteral("61"));
+            QTest::keyClick(at, Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QCOMPARE(title, QStringLiteral("One-time extra"));
+        qm::plan::Extra windfall;
+        windfall.kind = qm::plan::ExtraKind::Once;
+        windfall.amount = {"10000"};
+        windfall.payment = 61;
+        windfall.recast = true;
+        expected.extras.push_back(windfall);
+        QCOMPARE(form->Plan->plan(), expected);
+        QVERIFY(showsPlan(*form, expected));
+        QCOMPARE(eventRow(*form, 1), (QStringList{"One-time extra", "$10,000.00", "Payment 61", "Recast"}));
+
+        // The first event, edited: 75 a month from payment 13 to 120.
+        form->Plan->Events->selectRow(0);
+        duringModal([&] { form->Plan->EditButton->click(); }, [&](QWidget* w) {
+            auto* dialog = qobject_cast<qm::EventDialog*>(w);
+            QVERIFY(dialog);
+            dialog->field("Amount")->setText(QStringLiteral("75"));
+            dialog->field("From")->setText(QStringLiteral("13"));
+            dialog->field("To")->setText(QStringLiteral("120"));
+            dialog->OkButton->click();
+        });
+        expected.extras[0].amount = {"75"};
+        expected.extras[0].from = 13;
+        expected.extras[0].to = 120;
+        QCOMPARE(form->Plan->plan(), expected);
+        QVERIFY(showsPlan(*form, expected));
+        QCOMPARE(eventRow(*form, 0), (QStringList{"Monthly extra", "$75.00", "Payments 13 to 120", ""}));
+
+        // By keyboard in the list: Enter edits the selected event.
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->Plan->Events->setFocus();
+        form->Plan->Events->selectRow(1);
+        QString edited;
+        duringModal([&] { QTest::keyClick(form->Plan->Events, Qt::Key_Return); }, [&](QWidget* w) {
+            edited = w->windowTitle();
+            qobject_cast<QDialog*>(w)->reject();
+        });
+        QCOMPARE(edited, QStringLiteral("One-time extra"));
+        QCOMPARE(form->Plan->plan(), expected);
+
+        // A rate change, then the monthly extra removed (Delete in the list).
+        duringModal([&] { addKind(*form, 4); }, [&](QWidget* w) {
+            auto* dialog = qobject_cast<qm::EventDialog*>(w);
+            QVERIFY(dialog);
+            dialog->field("Payment")->setText(QStringLiteral("121"));
+            dialog->field("Rate")->setText(QStringLiteral("6.25"));
+            dialog->OkButton->click();
+        });
+        expected.rateChanges.push_back({121, {"6.25"}});
+        QVERIFY(showsPlan(*form, expected));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->Plan->Events->setFocus();
+        form->Plan->Events->selectRow(0);
+        QTest::keyClick(form->Plan->Events, Qt::Key_Delete);
+        expected.extras.erase(expected.extras.begin());
+        QCOMPARE(form->Plan->plan(), expected);
+        QVERIFY(showsPlan(*form, expected));
+
+        // The loan's term, then mortgage insurance.
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->Plan->LoanTerm->setFocus();
+        form->Plan->LoanTerm->selectAll();
+        QTest::keyClicks(form->Plan->LoanTerm, QStringLiteral("240"));
+        QTest::keyClick(form->Plan->LoanTerm, Qt::Key_Tab);
+        expected.loan.term = 240;
+        QCOMPARE(form->Plan->plan(), expected);
+        QVERIFY(showsPlan(*form, expected));
+        form->Plan->PropertyValue->setText(QStringLiteral("110000"));
+        form->Plan->Premium->setText(QStringLiteral("45.5"));
+        form->Plan->Insurance->setChecked(true);
+        expected.insurance = qm::plan::Insurance{{"110000"}, {"45.5"}};
+        QCOMPARE(form->Plan->plan(), expected);
+        QVERIFY(showsPlan(*form, expected));
+        QCOMPARE(form->PlanMessage->text(), QString());
+    }
+
+    // A field that does not read, or an event the plan's checks refuse: a
+    // warning naming it, and the dialog stays open with what was typed.
+    void eventDialogRefuses_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("comma under US") << "Amount" << "12,5" << "Amount must be a number";
+        QTest::newRow("letters") << "From" << "x" << "From payment must be a number";
+        QTest::newRow("past the term") << "From" << "361" << "";  // the plan's own message
+        QTest::newRow("last before first") << "To" << "0" << "";
+    }
+
+    void eventDialogRefuses()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, warning);
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        const qm::plan::Plan before = form->Plan->plan();
+        std::vector<SeenBox> boxes;
+        bool stayedOpen = false;
+        duringModal([&] { addKind(*form, 0); }, [&](QWidget* w) {
+            auto* dialog = qobject_cast<qm::EventDialog*>(w);
+            QVERIFY(dialog);
+            dialog->field(qPrintable(field))->setText(text);
+            boxes = boxesDuring([&] { dialog->OkButton->click(); });
+            stayedOpen = dialog->isVisible();
+            dialog->reject();
+        });
+        QCOMPARE(boxes.size(), 1u);
+        QCOMPARE(boxes[0].title, QStringLiteral("Warning"));
+        if (warning.isEmpty()) {
+            qm::plan::Plan tried = before;
+            qm::plan::Extra e;
+            e.amount = {"100"};
+            if (field == QStringLiteral("From"))
+                e.from = text.toInt();
+            else
+                e.to = text.toInt();
+            tried.extras.push_back(e);
+            const std::optional<qm::plan::PlanError> refused = qm::plan::CheckPlan(tried);
+            QVERIFY(refused);
+            warning = QString::fromStdString(refused->message);
+            QVERIFY2(warning.startsWith(QStringLiteral("Extra payment 2 ")),
+                     qPrintable(warning));
+        }
+        QCOMPARE(boxes[0].text, warning);
+        QVERIFY(stayedOpen);
+        QCOMPARE(form->Plan->plan(), before);
+    }
+
+    // German figures: amounts typed with a decimal comma, shown in the list
+    // in the window's format; every two weeks says what it amounts to.
+    void eventsInGermanFigures()
+    {
+        const qm::RegionalSettings& de = germany();
+        auto form = std::make_unique<qm::TScheduleForm>(
+            sc::BuildSchedule(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields, de), de), de);
+        form->show();
+        QCOMPARE(form->Plan->LoanRate->text(), QStringLiteral("8,5"));
+        QString help;
+        duringModal([&] { addKind(*form, 1); }, [&](QWidget* w) {
+            auto* dialog = qobject_cast<qm::EventDialog*>(w);
+            QVERIFY(dialog);
+            dialog->field("Amount")->setText(QStringLiteral("2500,75"));
+            dialog->field("Month")->setText(QStringLiteral("3"));
+            dialog->field("From")->setText(QStringLiteral("1997"));
+            dialog->OkButton->click();
+        });
+        QCOMPARE(eventRow(*form, 1), (QStringList{"Yearly extra", "2.500,75 \u20AC", "Each March from 1997", ""}));
+        QCOMPARE(form->Plan->plan().extras.back().amount.text, std::string("2500.75"));
+        duringModal([&] { addKind(*form, 3); }, [&](QWidget* w) {
+            auto* dialog = qobject_cast<qm::EventDialog*>(w);
+            QVERIFY(dialog);
+            if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("Help")))
+                help = label->text();
+            dialog->OkButton->click();
+        });
+        QVERIFY2(help.contains(QStringLiteral("about one extra payment a year")), qPrintable(help));
+        QCOMPARE(form->Plan->plan().extras.back().kind, qm::plan::ExtraKind::TwoWeeks);
+        QVERIFY(showsPlan(*form, form->Plan->plan(), de));
+    }
+
+    // A plan the engine refuses (a loan field): the message names it, the
+    // figures of the plan before stay.
+    void refusedPlanKeepsTheFiguresBefore()
+    {
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        const int rows = form->model()->rowCount();
+        form->Plan->LoanTerm->setText(QStringLiteral("601"));
+        form->Plan->LoanTerm->setModified(true);
+        emit form->Plan->LoanTerm->editingFinished();
+        QVERIFY2(form->PlanMessage->text().startsWith(QStringLiteral("Loan: the term must be 1 to 600 months")),
+                 qPrintable(form->PlanMessage->text()));
+        QVERIFY(form->PlanMessage->accessibleName().contains(QStringLiteral("the term must be")));
+        QCOMPARE(form->model()->rowCount(), rows);
+        form->Plan->LoanAmount->setText(QStringLiteral("12,5"));
+        form->Plan->LoanAmount->setModified(true);
+        emit form->Plan->LoanAmount->editingFinished();
+        QCOMPARE(form->PlanMessage->text(), QStringLiteral("Loan amount must be a number"));
+    }
+
+    // A plan with a rate change and mortgage insurance: the table gains the
+    // rate and the premium, CSV, spreadsheet and printout follow it, and the
+    // comparison names the insurance's dates as the engine gives them.
+    void rateAndInsuranceColumns()
+    {
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        qm::plan::Plan p = form->Plan->plan();
+        p.rateChanges.push_back({121, {"6.25"}});
+        p.insurance = qm::plan::Insurance{{"125000"}, {"60"}};
+        form->Plan->setPlan(p);
+        QCOMPARE(form->PlanMessage->text(), QString());
+        QCOMPARE(form->model()->headerTexts(), (QStringList{"No.", "Month", "Rate (%)", "Payment", "Interest",
+                                                           "Principal", "Prepayment", "Insurance", "Balance"}));
+        const qm::plan::PlanResult exact = qm::plan::ComputePlan(p, qm::plan::Model::Exact);
+        QVERIFY(!exact.error && exact.insurance);
+        const qm::plan::InsuranceDates dates = *exact.insurance;
+        QVERIFY(dates.ends > 0 && dates.request > 0);
+        QCOMPARE(form->model()->rowCount(), static_cast<int>(exact.with.rows.size()));
+        for (int k = 0; k < form->model()->rowCount(); ++k) {
+            const QStringList cells = form->model()->rowTexts(k);
+            QCOMPARE(cells[2], k + 1 < 121 ? QStringLiteral("8.5") : QStringLiteral("6.25"));
+            QCOMPARE(cells[7], QString::fromStdString(qm::CurrencyText(exact.with.rows[static_cast<std::size_t>(k)].insurance, us())));
+            // The premium is paid through its last payment, then never again.
+            QCOMPARE(cells[7] != QStringLiteral("$0.00"), k + 1 <= dates.ends);
+        }
+        const QString comparison = form->Comparison->text();
+        const qm::Count first = p.loan.firstPayment;
+        auto when = [&](qm::Count n) {
+            return QStringLiteral("after payment %1 (%2)").arg(n).arg(QString::fromStdString(sc::MonthYearText(first + n - 1)));
+        };
+        QVERIFY2(comparison.contains(QStringLiteral("ends by itself ") + when(dates.ends)), qPrintable(comparison));
+        QVERIFY2(comparison.contains(QStringLiteral("ask to cancel it ") + when(dates.request) +
+                                     QStringLiteral(" with the extras, ") + when(dates.requestWithout)),
+                 qPrintable(comparison));
+        // The lender's figures name the lender's run's dates.
+        clickRadio(form->LenderButton);
+        const qm::plan::InsuranceDates lenderDates = *qm::plan::ComputePlan(p, qm::plan::Model::Lender).insurance;
+        QVERIFY2(form->Comparison->text().contains(QStringLiteral("ask to cancel it ") + when(lenderDates.request)),
+                 qPrintable(form->Comparison->text()));
+        clickRadio(form->ExactButton);
+
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("plan.csv"));
+        QCOMPARE(form->exportCsv(csv), QString());
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines[0], QByteArray("payment_number,month,rate,payment,interest,principal,prepayment,insurance,balance\r"));
+        QCOMPARE(lines[121].split(',').value(2), QByteArray("6.25"));
+        QCOMPARE(lines[1].split(',').value(7), QByteArray("60.00"));
+        QCOMPARE(lines.size() - 2, form->model()->rowCount());
+
+        // The spreadsheet has the same columns, the rate a number.
+        const QString xlsx = dir.filePath(QStringLiteral("plan.xlsx"));
+        QCOMPARE(form->exportTo(xlsx, qm::ExportFormat::Spreadsheet), QString());
+        QProcess reader;
+        reader.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QM_XLSX_READER), xlsx});
+        QVERIFY(reader.waitForFinished(60000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        const QJsonArray rows = QJsonDocument::fromJson(reader.readAllStandardOutput()).object()[QStringLiteral("rows")].toArray();
+        int header = 0;
+        while (header < rows.size() && rows[header].toArray()[0].toArray()[1].toString() != QStringLiteral("No."))
+            ++header;
+        QVERIFY(header < rows.size());
+        QStringList names;
+        for (const QJsonValue& cell : rows[header].toArray())
+            names << cell.toArray()[1].toString();
+        QCOMPARE(names, form->model()->headerTexts());
+        for (const int k : {1, 121}) {
+            const QJsonArray rate = rows[header + k].toArray()[2].toArray();
+            QCOMPARE(rate[0].toString(), QStringLiteral("number"));
+            QCOMPARE(rate[1].toDouble(), k < 121 ? 8.5 : 6.25);
+            QCOMPARE(rows[header + k].toArray()[7].toArray()[1].toDouble(), k <= dates.ends ? 60.0 : 0.0);
+        }
+
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            return;
+        const QString pdf = dir.filePath(QStringLiteral("plan.pdf"));
+        const int pages = printToPdf(*form, pdf);
+        const QStringList text = pdfPages(pdf, pages);
+        QVERIFY2(text[0].contains(QStringLiteral("Rate change: 6.25 percent, From payment 121")), qPrintable(text[0]));
+        QVERIFY2(text[0].contains(QStringLiteral("Mortgage insurance: $60.00 a month, property value $125,000.00")),
+                 qPrintable(text[0]));
+        QVERIFY2(text[0].simplified().contains(QStringLiteral("Mortgage insurance ends by itself ") + when(dates.ends)),
+                 qPrintable(text[0]));
+        // The table's pages show the columns shown, each header whole.
+        for (const QString& word : {QStringLiteral("Rate"), QStringLiteral("(%)"), QStringLiteral("Insurance")})
+            QVERIFY2(text[1].contains(QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(QRegularExpression::escape(word)),
+                                                         QRegularExpression::MultilineOption)),
+                     qPrintable(word + QStringLiteral("\n") + text[1].left(800)));
+    }
+
+    // The chart of a plan marks mortgage insurance's two dates and the rate
+    // step by step: an extra payment moves the date one may ask to cancel,
+    // never the date the insurance ends by itself.
+    void chartMarksInsuranceDatesAndRate()
+    {
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        qm::plan::Plan p = form->Plan->plan();
+        p.insurance = qm::plan::Insurance{{"110000"}, {"55"}};
+        p.rateChanges.push_back({61, {"7"}});
+        form->Plan->setPlan(p);
+        auto markAt = [&](const QString& name) {
+            for (QAbstractSeries* s : chartOf(*form)->series())
+                if (s->name() == name) {
+                    const QList<QPointF> points = qobject_cast<QLineSeries*>(s)->points();
+                    return points.size() == 2 && points[0].x() == points[1].x() ? points[0].x() : -1.0;
+                }
+            return -2.0;
+        };
+        auto monthOfPayment = [&](qm::Count n) { return qm::ChartYears(p.loan.firstPayment + n - 1) + 1.0 / 12; };
+        const qm::plan::InsuranceDates before = *qm::plan::ComputePlan(p, qm::plan::Model::Exact).insurance;
+        QCOMPARE(markAt(QStringLiteral("Insurance ends (78%)")), monthOfPayment(before.ends));
+        QCOMPARE(markAt(QStringLiteral("May ask to cancel (80%)")), monthOfPayment(before.request));
+
+        // The rate: 8.5 until payment 60, then 7, against the axis on the right.
+        QLineSeries* rate = nullptr;
+        for (QAbstractSeries* s : chartOf(*form)->series())
+            if (s->name() == QStringLiteral("Rate, with (%)"))
+                rate = qobject_cast<QLineSeries*>(s);
+        QVERIFY(rate);
+        QCOMPARE(rate->points().first().y(), 8.5);
+        QCOMPARE(rate->points().last().y(), 7.0);
+        QCOMPARE(chartOf(*form)->axes(Qt::Vertical, rate).value(0)->alignment(), Qt::AlignRight);
+        QCOMPARE(chartOf(*form)->axes(Qt::Vertical).size(), 2);
+
+        // A windfall of 10,000 with payment 12.
+        qm::plan::Extra windfall;
+        windfall.kind = qm::plan::ExtraKind::Once;
+        windfall.amount = {"10000"};
+        windfall.payment = 12;
+        p.extras.push_back(windfall);
+        form->Plan->setPlan(p);
+        const qm::plan::InsuranceDates after = *qm::plan::ComputePlan(p, qm::plan::Model::Exact).insurance;
+        QCOMPARE(after.ends, before.ends);
+        QVERIFY(after.request < before.request);
+        QCOMPARE(markAt(QStringLiteral("Insurance ends (78%)")), monthOfPayment(before.ends));
+        QCOMPARE(markAt(QStringLiteral("May ask to cancel (80%)")), monthOfPayment(after.request));
+    }
+
+    // The adjustable rate, its own section: switched on, its dialog asks
+    // for the index, margin and caps; the table's rates are the engine's.
+    void adjustableRateSection()
+    {
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        QString title;
+        duringModal([&] { form->Plan->Adjustable->setChecked(true); }, [&](QWidget* w) {
+            auto* dialog = qobject_cast<qm::EventDialog*>(w);
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            const std::pair<const char*, const char*> typed[] = {
+                {"FirstChange", "61"}, {"Every", "12"},       {"Index", "4.10; 4.50"},   {"Margin", "2.75"},
+                {"FirstCap", "2"},     {"PeriodicCap", "2"},  {"LifetimeCap", "5"},      {"Floor", "2.75"},
+                {"RoundTo", "0.125"}};
+            for (const auto& [name, text] : typed)
+                dialog->field(name)->setText(QString::fromLatin1(text));
+            dialog->OkButton->click();
+        });
+        QCOMPARE(title, QStringLiteral("Adjustable rate"));
+        qm::plan::Adjustable want;
+        want.firstChange = 61;
+        want.every = 12;
+        want.index = {{"4.1"}, {"4.5"}};
+        want.margin = {"2.75"};
+        want.firstCap = qm::plan::Decimal{"2"};
+        want.periodicCap = qm::plan::Decimal{"2"};
+        want.lifetimeCap = qm::plan::Decimal{"5"};
+        want.floor = qm::plan::Decimal{"2.75"};
+        QVERIFY(form->Plan->plan().adjustable);
+        QCOMPARE(form->Plan->plan().adjustable->index.size(), 2u);
+        qm::plan::Plan expected = form->Plan->plan();
+        QVERIFY(showsPlan(*form, expected));
+        QVERIFY2(form->Plan->AdjustableSummary->text().startsWith(QStringLiteral("Index (4.1; 4.5) + 2.75 from payment 61")),
+                 qPrintable(form->Plan->AdjustableSummary->text()));
+        const qm::plan::PlanResult exact = qm::plan::ComputePlan(expected, qm::plan::Model::Exact);
+        clickRadio(form->WithButton);
+        QCOMPARE(form->model()->headerTexts().value(2), QStringLiteral("Rate (%)"));
+        for (const int k : {0, 59, 60, 72, form->model()->rowCount() - 1}) {
+            const auto& row = exact.with.rows[static_cast<std::size_t>(k)];
+            QCOMPARE(form->model()->cellText(k, 2),
+                     QString::fromStdString(exact.with.rateSteps[static_cast<std::size_t>(row.rateStep)].rate.text));
+        }
+        // Switched off: the plan has no adjustable rate, the rate column goes.
+        form->Plan->Adjustable->setChecked(false);
+        QVERIFY(!form->Plan->plan().adjustable);
+        QCOMPARE(form->model()->headerTexts().value(2), QStringLiteral("Payment"));
+    }
+
+    // The plan as a file: saved and read back to the same plan and figures;
+    // a broken file is refused with the file and the place named, and the
+    // plan stays as it was.
+    void planFileRoundTrip()
+    {
+        QTemporaryDir dir;
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        qm::plan::Plan p = form->Plan->plan();
+        p.rateChanges.push_back({100, {"7.125"}});
+        p.insurance = qm::plan::Insurance{{"120000"}, {"50"}};
+        form->Plan->setPlan(p);
+        const QString path = dir.filePath(QStringLiteral("mine.json"));
+        QCOMPARE(form->savePlanFile(path), QString());
+        QCOMPARE(form->Status->text(), QStringLiteral("Plan saved to ") + QDir::toNativeSeparators(path));
+
+        const auto other = windowFor(qm::pretarg::kScreen, qm::defaultTexts(qm::pretarg::kFields));
+        QCOMPARE(other->openPlanFile(path), QString());
+        QCOMPARE(other->Plan->plan(), p);
+        QVERIFY(showsPlan(*other, p));
+
+        const QString broken = dir.filePath(QStringLiteral("broken.json"));
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{ \"format\": \"quillmere-plan\", \"version\": 1,\n  \"loan\": { \"amount\": \"1000\", "
+                   "\"rate\": \"5\", \"term\": 12, \"first_payment\": \"2026-01\" },\n  \"extra\": [ { \"every\": "
+                   "\"year\", \"amount\": \"5\", \"month\": 13, \"from\": 2026 } ] }\n");
+        file.close();
+        const QString failure = other->openPlanFile(broken);
+        QVERIFY2(failure.contains(QStringLiteral("broken.json")) && failure.contains(QStringLiteral("extra[0].month")),
+                 qPrintable(failure));
+        QCOMPARE(other->Plan->plan(), p);
     }
 };
 

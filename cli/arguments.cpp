@@ -1,0 +1,123 @@
+#include "cli/arguments.h"
+
+#include <iostream>
+
+#include "cli/common.h"
+
+namespace qm::cli {
+
+namespace {
+
+struct OptionSpec {
+    std::string_view name;
+    bool Arguments::*flag;
+    // The commands that take it.
+    std::initializer_list<Command> commands;
+};
+
+const OptionSpec kOptions[] = {
+    {"--us", &Arguments::us, {Command::Screen, Command::List, Command::Schedule, Command::Plan}},
+    {"--json", &Arguments::json, {Command::Screen, Command::List, Command::Schedule, Command::Plan}},
+    {"--cents", &Arguments::cents, {Command::Schedule, Command::Plan}},
+    {"--without", &Arguments::without, {Command::Schedule, Command::Plan}},
+    {"--schedule", &Arguments::schedule, {Command::Plan}},
+};
+
+// The words that name a command rather than a screen.
+struct CommandWord {
+    std::string_view word;
+    Command command;
+};
+const CommandWord kCommands[] = {
+    {"schedule", Command::Schedule},
+    {"plan", Command::Plan},
+};
+
+const char* commandName(Command c)
+{
+    switch (c) {
+    case Command::Screen: return "a screen";
+    case Command::List: return "--list";
+    case Command::Schedule: return "schedule";
+    case Command::Plan: return "plan";
+    case Command::Help: return "--help";
+    case Command::Version: return "--version";
+    }
+    return "";
+}
+
+}  // namespace
+
+Parsed ParseArguments(int argc, char** argv, const std::string& usage)
+{
+    if (argc < 2) {
+        std::cerr << usage;
+        return {std::nullopt, kExitUsage};
+    }
+    Arguments a;
+    bool list = false;
+    bool optionsEnded = false;
+    bool commandNamed = false;
+    std::vector<std::string_view> given;  // the options used, to check against the command
+    for (int k = 1; k < argc; ++k) {
+        const std::string_view arg = argv[k];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.size() > 1 && arg.starts_with("-")) {
+            if (arg == "--help" || arg == "-h") {
+                a.command = Command::Help;
+                return {a, 0};
+            }
+            if (arg == "--version") {
+                a.command = Command::Version;
+                return {a, 0};
+            }
+            if (arg == "--list") {
+                list = true;
+                continue;
+            }
+            const OptionSpec* spec = nullptr;
+            for (const OptionSpec& o : kOptions)
+                if (o.name == arg)
+                    spec = &o;
+            if (!spec)
+                return {std::nullopt, usageError("unknown option '" + std::string(arg) + "'")};
+            a.*(spec->flag) = true;
+            given.push_back(spec->name);
+        } else if (!commandNamed && !optionsEnded && a.operands.empty() && !list) {
+            commandNamed = true;
+            bool word = false;
+            for (const CommandWord& c : kCommands)
+                if (c.word == arg) {
+                    a.command = c.command;
+                    word = true;
+                }
+            if (!word)
+                a.operands.push_back(arg);
+        } else {
+            a.operands.push_back(arg);
+        }
+    }
+    if (list) {
+        if (a.command != Command::Screen)
+            return {std::nullopt, usageError(std::string("--list does not go with ") + commandName(a.command))};
+        a.command = Command::List;
+    }
+    for (const std::string_view name : given) {
+        for (const OptionSpec& o : kOptions) {
+            if (o.name != name)
+                continue;
+            bool takes = false;
+            for (const Command c : o.commands)
+                takes = takes || c == a.command;
+            if (!takes)
+                return {std::nullopt,
+                        usageError(std::string(name) + " does not go with " + commandName(a.command))};
+        }
+    }
+    if (a.command == Command::Plan && a.without && !a.schedule)
+        return {std::nullopt, usageError("--without goes with plan --schedule")};
+    return {a, 0};
+}
+
+}  // namespace qm::cli

@@ -1,0 +1,11 @@
+// quillmere-calc plan: a payoff plan file's summary, or its months as CSV or
+// JSON, with or without its extras, in the exact or the lender's model.
+#pragma once
+
+#include "cli/arguments.h"
+
+namespace qm::cli {
+
+int RunPlan(const Arguments& a);
+
+}  // namespace qm::cli

@@ -1,0 +1,751 @@
+#include "screens/schedule/plan_editing.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "core/convert.h"
+#include "core/format.h"
+#include "frame/messages.h"
+#include "screens/prepayment.h"
+#include "screens/schedule/schedule.h"
+
+namespace qm {
+
+using plan::ExtraKind;
+
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// A plan's decimals are written in the C locale.
+const RegionalSettings& plainSettings()
+{
+    static const RegionalSettings plain;
+    return plain;
+}
+
+QString monthYear(Count monthIndex) { return qs(schedule::MonthYearText(monthIndex)); }
+
+const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                     "July",    "August",   "September", "October", "November", "December"};
+
+}  // namespace
+
+std::vector<PlanEvent> EventsOf(const plan::Plan& plan)
+{
+    std::vector<PlanEvent> out;
+    for (const plan::Extra& e : plan.extras)
+        out.push_back({PlanEvent::Kind::Extra, e, {}});
+    for (const plan::RateChange& r : plan.rateChanges)
+        out.push_back({PlanEvent::Kind::RateChange, {}, r});
+    return out;
+}
+
+plan::Plan WithEvents(plan::Plan plan, const std::vector<PlanEvent>& events)
+{
+    plan.extras.clear();
+    plan.rateChanges.clear();
+    for (const PlanEvent& e : events) {
+        if (e.kind == PlanEvent::Kind::Extra)
+            plan.extras.push_back(e.extra);
+        else
+            plan.rateChanges.push_back(e.rateChange);
+    }
+    return plan;
+}
+
+schedule::ScheduleRun ScheduleRunOf(const plan::PlanRun& from, schedule::Model model, schedule::Which which,
+                                    const char* neverPaidOff)
+{
+    schedule::ScheduleRun run;
+    run.model = model;
+    run.which = which;
+    if (from.outcome == RunOutcome::NeverPaidOff) {
+        run.message = neverPaidOff;
+        return run;
+    }
+    run.rows.reserve(from.rows.size());
+    for (const plan::PlanRow& r : from.rows)
+        run.rows.push_back({r.number, r.monthIndex, r.payment, r.interest, r.principal, r.prepayment, r.balance});
+    run.totalInterest = from.totalInterest;
+    run.months = from.months;
+    run.endIndex = from.endIndex;
+    return run;
+}
+
+QStringList EventLines(const plan::Plan& plan, const RegionalSettings& settings)
+{
+    QStringList out;
+    for (const PlanEvent& e : EventsOf(plan)) {
+        QString line = EventKindText(e) + QStringLiteral(": ") + EventAmountText(e, settings) + QStringLiteral(", ") +
+                       EventWhenText(e);
+        if (!EventRecastText(e).isEmpty())
+            line += QStringLiteral(", recast");
+        out << line;
+    }
+    if (plan.insurance) {
+        const auto money = [&](const plan::Decimal& d) {
+            const std::optional<Real> v = StringToReal(d.text, plainSettings());
+            return v ? qs(CurrencyText(*v, settings)) : TypedDecimal(d, settings);
+        };
+        out << QStringLiteral("Mortgage insurance: %1 a month, property value %2")
+                   .arg(money(plan.insurance->monthly), money(plan.insurance->propertyValue));
+    }
+    return out;
+}
+
+QString TypedDecimal(const plan::Decimal& d, const RegionalSettings& settings)
+{
+    QString text = qs(d.text);
+    return text.replace(QLatin1Char('.'), qs(settings.decimalSeparator));
+}
+
+QString AdjustableText(const plan::Adjustable& a, const RegionalSettings& settings)
+{
+    QStringList index;
+    for (const plan::Decimal& d : a.index)
+        index << TypedDecimal(d, settings);
+    QString text = QStringLiteral("Index (%1) + %2 from payment %3, every %4 payments")
+                       .arg(index.join(QStringLiteral("; ")), TypedDecimal(a.margin, settings))
+                       .arg(a.firstChange)
+                       .arg(a.every);
+    auto cap = [&](const char* name, const std::optional<plan::Decimal>& d) {
+        if (d)
+            text += QStringLiteral("; %1 %2").arg(QString::fromLatin1(name), TypedDecimal(*d, settings));
+    };
+    cap("first cap", a.firstCap);
+    cap("periodic cap", a.periodicCap);
+    cap("lifetime cap", a.lifetimeCap);
+    cap("floor", a.floor);
+    text += QStringLiteral("; rounded to %1").arg(TypedDecimal(a.roundTo, settings));
+    return text;
+}
+
+QString EventKindText(const PlanEvent& event)
+{
+    if (event.kind == PlanEvent::Kind::Adjustable)
+        return QStringLiteral("Adjustable rate");
+    if (event.kind == PlanEvent::Kind::RateChange)
+        return QStringLiteral("Rate change");
+    switch (event.extra.kind) {
+    case ExtraKind::Monthly: return QStringLiteral("Monthly extra");
+    case ExtraKind::Yearly: return QStringLiteral("Yearly extra");
+    case ExtraKind::Once: return QStringLiteral("One-time extra");
+    case ExtraKind::TwoWeeks: return QStringLiteral("Every two weeks");
+    }
+    return {};
+}
+
+QString EventAmountText(const PlanEvent& event, const RegionalSettings& settings)
+{
+    if (event.kind == PlanEvent::Kind::RateChange)
+        return TypedDecimal(event.rateChange.rate, settings) + QStringLiteral(" percent");
+    if (event.extra.kind == ExtraKind::TwoWeeks)
+        return QStringLiteral("Half the payment");
+    const std::optional<Real> amount = StringToReal(event.extra.amount.text, plainSettings());
+    return amount ? qs(CurrencyText(*amount, settings)) : TypedDecimal(event.extra.amount, settings);
+}
+
+QString EventWhenText(const PlanEvent& event)
+{
+    if (event.kind == PlanEvent::Kind::RateChange)
+        return QStringLiteral("From payment %1").arg(event.rateChange.payment);
+    const plan::Extra& e = event.extra;
+    switch (e.kind) {
+    case ExtraKind::Monthly:
+        return e.to ? QStringLiteral("Payments %1 to %2").arg(e.from).arg(*e.to)
+                    : QStringLiteral("From payment %1").arg(e.from);
+    case ExtraKind::Yearly: {
+        const QString month = QString::fromLatin1(kMonthNames[std::clamp(e.month, 1, 12) - 1]);
+        return e.to ? QStringLiteral("Each %1, %2 to %3").arg(month).arg(e.from).arg(*e.to)
+                    : QStringLiteral("Each %1 from %2").arg(month).arg(e.from);
+    }
+    case ExtraKind::Once: return QStringLiteral("Payment %1").arg(e.payment);
+    case ExtraKind::TwoWeeks: return QStringLiteral("From the first payment");
+    }
+    return {};
+}
+
+QString EventRecastText(const PlanEvent& event)
+{
+    return event.kind == PlanEvent::Kind::Extra && event.extra.kind == ExtraKind::Once && event.extra.recast
+               ? QStringLiteral("Recast")
+               : QString();
+}
+
+// ---------------------------------------------------------------------------
+
+EventDialog::EventDialog(const PlanEvent& event, RegionalSettings settings, Check check, QWidget* parent)
+    : QDialog(parent), event_(event), settings_(std::move(settings)), check_(std::move(check))
+{
+    setObjectName(QStringLiteral("EventDialog"));
+    setWindowTitle(EventKindText(event));
+    setModal(true);
+    // Above the Schedule window, which stays on top itself.
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    auto* layout = new QVBoxLayout(this);
+    form_ = new QFormLayout;
+    layout->addLayout(form_);
+    const plan::Extra& e = event.extra;
+    const QString amount = QStringLiteral("With the regular payment; %1 as the decimal separator")
+                               .arg(qs(settings_.decimalSeparator));
+    if (event.kind == PlanEvent::Kind::Adjustable) {
+        const plan::Adjustable& a = event.adjustable;
+        QStringList index;
+        for (const plan::Decimal& d : a.index)
+            index << TypedDecimal(d, settings_);
+        auto optional = [&](const std::optional<plan::Decimal>& d) {
+            return d ? TypedDecimal(*d, settings_) : QString();
+        };
+        addField("FirstChange", QStringLiteral("&First change at payment:"), QString::number(a.firstChange),
+                 QStringLiteral("The first payment at an adjusted rate"));
+        addField("Every", QStringLiteral("Then &every (payments):"), QString::number(a.every),
+                 QStringLiteral("12: once a year"));
+        addField("Index", QStringLiteral("&Index values (percent):"), index.join(QStringLiteral("; ")),
+                 QStringLiteral("One per change, separated by ';'; the last one repeats"));
+        addField("Margin", QStringLiteral("&Margin (percent):"), TypedDecimal(a.margin, settings_),
+                 QStringLiteral("Added to the index"));
+        addField("FirstCap", QStringLiteral("First &cap:"), optional(a.firstCap),
+                 QStringLiteral("Most the first change may move the rate; empty: no cap"));
+        addField("PeriodicCap", QStringLiteral("&Periodic cap:"), optional(a.periodicCap),
+                 QStringLiteral("Most each later change may move it; empty: no cap"));
+        addField("LifetimeCap", QStringLiteral("&Lifetime cap:"), optional(a.lifetimeCap),
+                 QStringLiteral("Most above the first rate it may ever be; empty: no cap"));
+        addField("Floor", QStringLiteral("Flo&or (percent):"), optional(a.floor),
+                 QStringLiteral("Least it may be; empty: the margin"));
+        addField("RoundTo", QStringLiteral("&Round to (percent):"), TypedDecimal(a.roundTo, settings_),
+                 QStringLiteral("The nearest step, ties up"));
+    } else if (event.kind == PlanEvent::Kind::RateChange) {
+        addField("Payment", QStringLiteral("From &payment:"), QString::number(event.rateChange.payment),
+                 QStringLiteral("The first payment at the new rate; the payment is recomputed over the months left"));
+        addField("Rate", QStringLiteral("New &rate (percent):"), TypedDecimal(event.rateChange.rate, settings_),
+                 QStringLiteral("The annual rate in percent"));
+    } else {
+        switch (e.kind) {
+        case ExtraKind::Monthly:
+            addField("Amount", QStringLiteral("&Amount:"), TypedDecimal(e.amount, settings_), amount);
+            addField("From", QStringLiteral("&From payment:"), QString::number(e.from),
+                     QStringLiteral("The first payment that carries the extra"));
+            addField("To", QStringLiteral("&To payment:"), e.to ? QString::number(*e.to) : QString(),
+                     QStringLiteral("The last one; empty: to the end"));
+            break;
+        case ExtraKind::Yearly:
+            addField("Amount", QStringLiteral("&Amount:"), TypedDecimal(e.amount, settings_), amount);
+            addField("Month", QStringLiteral("&Month (1-12):"), QString::number(e.month),
+                     QStringLiteral("Paid with the payment of that calendar month"));
+            addField("From", QStringLiteral("&From year:"), QString::number(e.from),
+                     QStringLiteral("The first year, four digits"));
+            addField("To", QStringLiteral("&To year:"), e.to ? QString::number(*e.to) : QString(),
+                     QStringLiteral("The last year; empty: to the end"));
+            break;
+        case ExtraKind::Once:
+            addField("Amount", QStringLiteral("&Amount:"), TypedDecimal(e.amount, settings_), amount);
+            addField("Payment", QStringLiteral("With &payment:"), QString::number(e.payment),
+                     QStringLiteral("The payment number it is paid with"));
+            Recast = new QCheckBox(QStringLiteral("&Recast: lower the payment after it, same term"), this);
+            Recast->setObjectName(QStringLiteral("Recast"));
+            Recast->setChecked(e.recast);
+            form_->addRow(Recast);
+            break;
+        case ExtraKind::TwoWeeks: {
+            auto* help = new QLabel(
+                QStringLiteral("Half the regular payment every 14 days from the first payment's due date. The "
+                               "lender credits it monthly: in a month that holds three of those dates, the "
+                               "third half is an extra payment. It amounts to about one extra payment a year."),
+                this);
+            help->setObjectName(QStringLiteral("Help"));
+            help->setWordWrap(true);
+            help->setMinimumWidth(360);
+            form_->addRow(help);
+            break;
+        }
+        }
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    OkButton = buttons->button(QDialogButtonBox::Ok);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+QLineEdit* EventDialog::addField(const char* name, const QString& caption, const QString& text, const QString& help)
+{
+    auto* edit = new QLineEdit(text, this);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setAccessibleName(QString(caption).remove(QLatin1Char('&')).remove(QLatin1Char(':')));
+    edit->setToolTip(help);
+    edit->setAccessibleDescription(help);
+    auto* label = new QLabel(caption, this);
+    label->setBuddy(edit);
+    form_->addRow(label, edit);
+    return edit;
+}
+
+QLineEdit* EventDialog::field(const char* name) const { return findChild<QLineEdit*>(QString::fromLatin1(name)); }
+
+std::optional<QString> EventDialog::read()
+{
+    auto fail = [this](const char* name) -> std::optional<QString> {
+        QLineEdit* edit = field(name);
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        return QStringLiteral("%1 must be a number").arg(edit->accessibleName().trimmed());
+    };
+    auto integer = [&](const char* name, Count& out) {
+        const std::optional<Count> v = StringToInteger(field(name)->text().toStdString());
+        if (v)
+            out = *v;
+        return v.has_value();
+    };
+    auto decimal = [&](const char* name, plan::Decimal& out) {
+        const std::optional<plan::Decimal> v = PlanDecimal(field(name)->text().toStdString(), settings_);
+        if (v)
+            out = *v;
+        return v.has_value();
+    };
+    auto optionalInteger = [&](const char* name, std::optional<Count>& out) {
+        if (field(name)->text().trimmed().isEmpty()) {
+            out.reset();
+            return true;
+        }
+        Count v = 0;
+        if (!integer(name, v))
+            return false;
+        out = v;
+        return true;
+    };
+    if (event_.kind == PlanEvent::Kind::Adjustable) {
+        plan::Adjustable& a = event_.adjustable;
+        auto optionalDecimal = [&](const char* name, std::optional<plan::Decimal>& out) {
+            if (field(name)->text().trimmed().isEmpty()) {
+                out.reset();
+                return true;
+            }
+            plan::Decimal d;
+            if (!decimal(name, d))
+                return false;
+            out = d;
+            return true;
+        };
+        if (!integer("FirstChange", a.firstChange))
+            return fail("FirstChange");
+        if (!integer("Every", a.every))
+            return fail("Every");
+        a.index.clear();
+        for (const QString& part : field("Index")->text().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const std::optional<plan::Decimal> d = PlanDecimal(part.trimmed().toStdString(), settings_);
+            if (!d)
+                return fail("Index");
+            a.index.push_back(*d);
+        }
+        if (!decimal("Margin", a.margin))
+            return fail("Margin");
+        for (const auto& [name, out] : {std::pair{"FirstCap", &a.firstCap}, std::pair{"PeriodicCap", &a.periodicCap},
+                                        std::pair{"LifetimeCap", &a.lifetimeCap}, std::pair{"Floor", &a.floor}})
+            if (!optionalDecimal(name, *out))
+                return fail(name);
+        if (!decimal("RoundTo", a.roundTo))
+            return fail("RoundTo");
+        return std::nullopt;
+    }
+    if (event_.kind == PlanEvent::Kind::RateChange) {
+        if (!integer("Payment", event_.rateChange.payment))
+            return fail("Payment");
+        if (!decimal("Rate", event_.rateChange.rate))
+            return fail("Rate");
+        return std::nullopt;
+    }
+    plan::Extra& e = event_.extra;
+    if (field("Amount") && !decimal("Amount", e.amount))
+        return fail("Amount");
+    if (field("Month") && !integer("Month", e.month))
+        return fail("Month");
+    if (field("From") && !integer("From", e.from))
+        return fail("From");
+    if (field("To") && !optionalInteger("To", e.to))
+        return fail("To");
+    if (e.kind == ExtraKind::Once && !integer("Payment", e.payment))
+        return fail("Payment");
+    if (Recast)
+        e.recast = Recast->isChecked();
+    return std::nullopt;
+}
+
+void EventDialog::done(int result)
+{
+    if (result == QDialog::Accepted) {
+        if (const std::optional<QString> why = read()) {
+            showWarning(this, *why);
+            return;
+        }
+        if (const std::optional<plan::PlanError> refused = check_ ? check_(event_) : std::nullopt) {
+            showWarning(this, qs(refused->message));
+            return;
+        }
+    }
+    QDialog::done(result);
+}
+
+// ---------------------------------------------------------------------------
+
+PlanPanel::PlanPanel(plan::Plan plan, RegionalSettings settings, QWidget* parent)
+    : QGroupBox(QStringLiteral("Plan"), parent), plan_(std::move(plan)), settings_(std::move(settings))
+{
+    setObjectName(QStringLiteral("PlanPanel"));
+    setAccessibleName(QStringLiteral("Plan"));
+    auto field = [this](const char* name, const QString& accessible, int chars) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setAccessibleName(accessible);
+        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 16);
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+            if (edit->isModified()) {
+                edit->setModified(false);
+                readFields();
+            }
+        });
+        return edit;
+    };
+    LoanAmount = field("LoanAmount", QStringLiteral("Loan amount"), 12);
+    LoanRate = field("LoanRate", QStringLiteral("Rate (percent)"), 7);
+    LoanTerm = field("LoanTerm", QStringLiteral("Term (months)"), 4);
+    FirstMonth = field("FirstMonth", QStringLiteral("First payment month"), 3);
+    FirstYear = field("FirstYear", QStringLiteral("First payment year"), 5);
+    auto* loan = new QFormLayout;
+    auto row = [&](const QString& caption, QWidget* w) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(w);
+        loan->addRow(label, w);
+    };
+    row(QStringLiteral("Loan &amount:"), LoanAmount);
+    row(QStringLiteral("Ra&te (percent):"), LoanRate);
+    row(QStringLiteral("Term (month&s):"), LoanTerm);
+    auto* first = new QHBoxLayout;
+    first->addWidget(FirstMonth);
+    first->addWidget(new QLabel(QStringLiteral("/"), this));
+    first->addWidget(FirstYear);
+    auto* firstLabel = new QLabel(QStringLiteral("&First payment (month / year):"), this);
+    firstLabel->setBuddy(FirstMonth);
+    loan->addRow(firstLabel, first);
+
+    Events = new QTableWidget(0, 4, this);
+    Events->setObjectName(QStringLiteral("Events"));
+    Events->setAccessibleName(QStringLiteral("Events"));
+    Events->setHorizontalHeaderLabels(
+        {QStringLiteral("Kind"), QStringLiteral("Amount"), QStringLiteral("When"), QStringLiteral("Recast")});
+    Events->verticalHeader()->hide();
+    Events->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Events->setSelectionMode(QAbstractItemView::SingleSelection);
+    Events->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Events->setTabKeyNavigation(false);
+    Events->horizontalHeader()->setStretchLastSection(true);
+    Events->setMinimumWidth(420);
+    Events->setMaximumHeight(Events->fontMetrics().height() * 9);
+    connect(Events, &QTableWidget::cellDoubleClicked, this, [this] { editEvent(); });
+    // From the keyboard: Enter edits the selected event, Delete removes it.
+    auto* edit = new QAction(QStringLiteral("Edit"), Events);
+    edit->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    edit->setShortcutContext(Qt::WidgetShortcut);
+    connect(edit, &QAction::triggered, this, [this] { editEvent(); });
+    Events->addAction(edit);
+    auto* remove = new QAction(QStringLiteral("Remove"), Events);
+    remove->setShortcut(QKeySequence::Delete);
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    connect(remove, &QAction::triggered, this, [this] { removeEvent(); });
+    Events->addAction(remove);
+
+    auto button = [this](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAccessibleName(QString(text).remove(QLatin1Char('&')).remove(QStringLiteral("...")));
+        b->setAutoDefault(false);
+        return b;
+    };
+    AddButton = button("AddButton", QStringLiteral("A&dd..."));
+    EditButton = button("EditButton", QStringLiteral("Ed&it..."));
+    RemoveButton = button("RemoveButton", QStringLiteral("Remo&ve"));
+    // The kind of the next event: a list to choose from, then Add opens its dialog.
+    AddKind = new QComboBox(this);
+    AddKind->setObjectName(QStringLiteral("AddKind"));
+    AddKind->setAccessibleName(QStringLiteral("Kind of event to add"));
+    auto extra = [](ExtraKind k) {
+        PlanEvent e;
+        e.extra.kind = k;
+        e.extra.amount = {"100"};
+        return e;
+    };
+    PlanEvent yearly = extra(ExtraKind::Yearly);
+    yearly.extra.from = plan::PlanYearOf(plan_.loan.firstPayment) + 1;
+    PlanEvent rate;
+    rate.kind = PlanEvent::Kind::RateChange;
+    rate.rateChange = {std::min<Count>(61, plan_.loan.term), plan_.loan.rate};
+    newEvents_ = {extra(ExtraKind::Monthly), yearly, extra(ExtraKind::Once), extra(ExtraKind::TwoWeeks), rate};
+    for (const PlanEvent& e : newEvents_)
+        AddKind->addItem(EventKindText(e));
+    connect(AddButton, &QPushButton::clicked, this,
+            [this] { addEvent(newEvents_.at(static_cast<std::size_t>(std::max(0, AddKind->currentIndex())))); });
+    connect(EditButton, &QPushButton::clicked, this, &PlanPanel::editEvent);
+    connect(RemoveButton, &QPushButton::clicked, this, &PlanPanel::removeEvent);
+    auto* eventButtons = new QVBoxLayout;
+    eventButtons->addWidget(AddKind);
+    eventButtons->addWidget(AddButton);
+    eventButtons->addWidget(EditButton);
+    eventButtons->addWidget(RemoveButton);
+    eventButtons->addStretch(1);
+
+    Insurance = new QGroupBox(QStringLiteral("Mortgage i&nsurance"), this);
+    Insurance->setObjectName(QStringLiteral("Insurance"));
+    Insurance->setAccessibleName(QStringLiteral("Mortgage insurance"));
+    Insurance->setCheckable(true);
+    PropertyValue = field("PropertyValue", QStringLiteral("Property value"), 12);
+    Premium = field("Premium", QStringLiteral("Monthly premium"), 8);
+    auto* insurance = new QFormLayout(Insurance);
+    auto* valueLabel = new QLabel(QStringLiteral("Property val&ue:"), Insurance);
+    valueLabel->setBuddy(PropertyValue);
+    insurance->addRow(valueLabel, PropertyValue);
+    auto* premiumLabel = new QLabel(QStringLiteral("Monthly p&remium:"), Insurance);
+    premiumLabel->setBuddy(Premium);
+    insurance->addRow(premiumLabel, Premium);
+    auto* insuranceHelp = new QLabel(
+        QStringLiteral("Ends by itself at 78% of the value on the original schedule; "
+                       "you may ask to cancel at 80%, which extra payments bring sooner."),
+        Insurance);
+    insuranceHelp->setWordWrap(true);
+    insurance->addRow(insuranceHelp);
+    connect(Insurance, &QGroupBox::toggled, this, [this] { readFields(); });
+
+    Adjustable = new QGroupBox(QStringLiteral("Ad&justable rate"), this);
+    Adjustable->setObjectName(QStringLiteral("Adjustable"));
+    Adjustable->setAccessibleName(QStringLiteral("Adjustable rate"));
+    Adjustable->setCheckable(true);
+    AdjustableSummary = new QLabel(Adjustable);
+    AdjustableSummary->setObjectName(QStringLiteral("AdjustableSummary"));
+    AdjustableSummary->setWordWrap(true);
+    AdjustableSummary->setTextFormat(Qt::PlainText);
+    AdjustableButton = button("AdjustableButton", QStringLiteral("Chan&ge..."));
+    AdjustableButton->setParent(Adjustable);
+    auto* adjustable = new QVBoxLayout(Adjustable);
+    adjustable->addWidget(AdjustableSummary);
+    adjustable->addWidget(AdjustableButton, 0, Qt::AlignLeft);
+    connect(AdjustableButton, &QPushButton::clicked, this, &PlanPanel::editAdjustable);
+    connect(Adjustable, &QGroupBox::toggled, this, [this](bool on) {
+        if (on && !plan_.adjustable) {
+            editAdjustable();
+        } else if (!on && plan_.adjustable) {
+            plan_.adjustable.reset();
+            fillAdjustable();
+            emit planChanged();
+        }
+    });
+    auto* sections = new QVBoxLayout;
+    sections->addWidget(Insurance);
+    sections->addWidget(Adjustable);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(loan);
+    layout->addWidget(Events, 1);
+    layout->addLayout(eventButtons);
+    layout->addLayout(sections);
+
+    // Reading order: the loan, the events and their buttons, the insurance.
+    QWidget* const order[] = {LoanAmount, LoanRate,    LoanTerm,  FirstMonth,    FirstYear,
+                              Events,     AddKind,     AddButton,  EditButton,   RemoveButton, Insurance,
+                              PropertyValue, Premium, Adjustable, AdjustableButton};
+    for (std::size_t k = 1; k < std::size(order); ++k)
+        setTabOrder(order[k - 1], order[k]);
+
+    fillFields();
+    fillEvents();
+    fillAdjustable();
+}
+
+void PlanPanel::fillAdjustable()
+{
+    const QSignalBlocker quiet(Adjustable);
+    Adjustable->setChecked(plan_.adjustable.has_value());
+    AdjustableSummary->setText(plan_.adjustable ? AdjustableText(*plan_.adjustable, settings_)
+                                                : QStringLiteral("A rate that follows an index after a first change"));
+    AdjustableSummary->setAccessibleName(QStringLiteral("Adjustable rate: ") + AdjustableSummary->text());
+}
+
+void PlanPanel::editAdjustable()
+{
+    PlanEvent event;
+    event.kind = PlanEvent::Kind::Adjustable;
+    if (plan_.adjustable) {
+        event.adjustable = *plan_.adjustable;
+    } else {
+        event.adjustable.firstChange = std::min<Count>(61, plan_.loan.term);
+        event.adjustable.index = {plan_.loan.rate};
+        event.adjustable.margin = {"0"};
+    }
+    EventDialog dialog(event, settings_, [this](const PlanEvent& e) {
+        plan::Plan tried = plan_;
+        tried.adjustable = e.adjustable;
+        return plan::CheckPlan(tried);
+    }, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        plan_.adjustable = dialog.event().adjustable;
+        fillAdjustable();
+        emit planChanged();
+        return;
+    }
+    fillAdjustable();
+}
+
+void PlanPanel::setPlan(plan::Plan plan)
+{
+    plan_ = std::move(plan);
+    fillFields();
+    fillEvents();
+    fillAdjustable();
+    emit planChanged();
+}
+
+void PlanPanel::fillFields()
+{
+    LoanAmount->setText(TypedDecimal(plan_.loan.amount, settings_));
+    LoanRate->setText(TypedDecimal(plan_.loan.rate, settings_));
+    LoanTerm->setText(QString::number(plan_.loan.term));
+    FirstMonth->setText(QString::number(plan::PlanMonthOf(plan_.loan.firstPayment)));
+    FirstYear->setText(QString::number(plan::PlanYearOf(plan_.loan.firstPayment)));
+    const QSignalBlocker quiet(Insurance);
+    Insurance->setChecked(plan_.insurance.has_value());
+    PropertyValue->setText(plan_.insurance ? TypedDecimal(plan_.insurance->propertyValue, settings_) : QString());
+    Premium->setText(plan_.insurance ? TypedDecimal(plan_.insurance->monthly, settings_) : QString());
+}
+
+void PlanPanel::fillEvents()
+{
+    const std::vector<PlanEvent> events = EventsOf(plan_);
+    const int selected = Events->currentRow();
+    Events->setRowCount(static_cast<int>(events.size()));
+    for (std::size_t k = 0; k < events.size(); ++k) {
+        const QString cells[] = {EventKindText(events[k]), EventAmountText(events[k], settings_),
+                                 EventWhenText(events[k]), EventRecastText(events[k])};
+        for (int c = 0; c < 4; ++c)
+            Events->setItem(static_cast<int>(k), c, new QTableWidgetItem(cells[c]));
+    }
+    Events->resizeColumnsToContents();
+    if (!events.empty())
+        Events->selectRow(std::clamp(selected, 0, static_cast<int>(events.size()) - 1));
+    EditButton->setEnabled(!events.empty());
+    RemoveButton->setEnabled(!events.empty());
+}
+
+void PlanPanel::readFields()
+{
+    auto fail = [this](QLineEdit* edit) {
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        emit planRefused(QStringLiteral("%1 must be a number").arg(edit->accessibleName()));
+    };
+    plan::Plan next = plan_;
+    const std::optional<plan::Decimal> amount = PlanDecimal(LoanAmount->text().toStdString(), settings_);
+    if (!amount)
+        return fail(LoanAmount);
+    const std::optional<plan::Decimal> rate = PlanDecimal(LoanRate->text().toStdString(), settings_);
+    if (!rate)
+        return fail(LoanRate);
+    const std::optional<Count> term = StringToInteger(LoanTerm->text().toStdString());
+    if (!term)
+        return fail(LoanTerm);
+    const std::optional<Count> month = StringToInteger(FirstMonth->text().toStdString());
+    if (!month || *month < 1 || *month > 12) {
+        FirstMonth->setFocus(Qt::OtherFocusReason);
+        FirstMonth->selectAll();
+        emit planRefused(QStringLiteral("First payment month must be 1 to 12"));
+        return;
+    }
+    const std::optional<Count> year = StringToInteger(FirstYear->text().toStdString());
+    if (!year)
+        return fail(FirstYear);
+    next.loan = {*amount, *rate, *term, *year * 12 + *month};
+    next.insurance.reset();
+    if (Insurance->isChecked()) {
+        const std::optional<plan::Decimal> value = PlanDecimal(PropertyValue->text().toStdString(), settings_);
+        if (!value)
+            return fail(PropertyValue);
+        const std::optional<plan::Decimal> premium = PlanDecimal(Premium->text().toStdString(), settings_);
+        if (!premium)
+            return fail(Premium);
+        next.insurance = plan::Insurance{*value, *premium};
+    }
+    if (next == plan_)
+        return;
+    plan_ = std::move(next);
+    emit planChanged();
+}
+
+std::optional<plan::PlanError> PlanPanel::checkWith(const std::vector<PlanEvent>& events) const
+{
+    return plan::CheckPlan(WithEvents(plan_, events));
+}
+
+void PlanPanel::addEvent(const PlanEvent& kind)
+{
+    std::vector<PlanEvent> events = EventsOf(plan_);
+    EventDialog dialog(kind, settings_, [&](const PlanEvent& e) {
+        std::vector<PlanEvent> tried = events;
+        tried.push_back(e);
+        return checkWith(tried);
+    }, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    events.push_back(dialog.event());
+    plan_ = WithEvents(plan_, events);
+    fillEvents();
+    // The new one: extras are listed before rate changes.
+    const std::vector<PlanEvent> listed = EventsOf(plan_);
+    for (std::size_t k = listed.size(); k-- > 0;)
+        if (listed[k].kind == dialog.event().kind) {
+            Events->selectRow(static_cast<int>(k));
+            break;
+        }
+    emit planChanged();
+}
+
+void PlanPanel::editEvent()
+{
+    const int row = Events->currentRow();
+    std::vector<PlanEvent> events = EventsOf(plan_);
+    if (row < 0 || row >= static_cast<int>(events.size()))
+        return;
+    const auto k = static_cast<std::size_t>(row);
+    EventDialog dialog(events[k], settings_, [&](const PlanEvent& e) {
+        std::vector<PlanEvent> tried = events;
+        tried[k] = e;
+        return checkWith(tried);
+    }, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    events[k] = dialog.event();
+    plan_ = WithEvents(plan_, events);
+    fillEvents();
+    emit planChanged();
+}
+
+void PlanPanel::removeEvent()
+{
+    const int row = Events->currentRow();
+    std::vector<PlanEvent> events = EventsOf(plan_);
+    if (row < 0 || row >= static_cast<int>(events.size()))
+        return;
+    events.erase(events.begin() + row);
+    plan_ = WithEvents(plan_, events);
+    fillEvents();
+    emit planChanged();
+}
+
+}  // namespace qm
