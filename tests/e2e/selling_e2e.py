@@ -41,10 +41,10 @@ TEXTS = {
     },
     "de": {
         "menu": "QM Hauptmenü", "screen": "QM Verkauf", "earlier": "Aus einer früheren Berechnung",
-        "price": "Geschätzter Verkaufspreis",
+        "price": "Verkaufspreis (ca.)",
         "hint": "Muss eine Zahl größer als 0 sein. Ohne Dezimalstellen",
-        "captions": {"oesp": "Geschätzter Verkaufspreis:", "comm": "Maklerprovision:",
-                     "poc": "Ablösen und Kosten:", "net": "Erlös aus Verkauf:"},
+        "captions": {"oesp": "Verkaufspreis (ca.):", "comm": "Maklerprovision:",
+                     "poc": "Ablösen + Kosten:", "net": "Verkaufserlös:"},
     },
 }
 
