@@ -233,6 +233,12 @@ private slots:
         translated->show();
         QVERIFY(QTest::qWaitForWindowExposed(translated.get()));
 
+        // Screenshots to look at, where asked for.
+        if (const QString dir = qEnvironmentVariable("QM_SCREENSHOT_DIR"); !dir.isEmpty())
+            translated->grab().save(dir + QLatin1Char('/') + qEnvironmentVariable("QM_TEST_LANGUAGE") + QLatin1Char('-') +
+                                    QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_')).remove(QLatin1Char(',')) +
+                                    QStringLiteral(".png"));
+
         QCOMPARE(tabChain(translated.get()), englishChain);
         QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), englishFocus);
 
