@@ -68,6 +68,12 @@ void BM_QualifyWorstCase(benchmark::State& state, const Overrides& in, bool extr
     state.counters["stepDowns"] = search.stepDowns;
     state.counters["stepUps"] = search.stepUps;
     state.counters["trials"] = search.trials();
+    // How the trials were reached: each speed-up's share.
+    state.counters["exactJumps"] = search.exactJumps;
+    state.counters["tieJumps"] = search.tieJumps;
+    state.counters["driftJumps"] = search.driftJumps;
+    state.counters["baseSteps"] = search.baseSteps;
+    state.counters["singleSteps"] = search.singleSteps;
 }
 BENCHMARK_CAPTURE(BM_QualifyWorstCase, Largest, kLargest, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_QualifyWorstCase, Extreme, kExtreme, true)->Unit(benchmark::kMillisecond);

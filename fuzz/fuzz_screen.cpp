@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -241,13 +242,37 @@ void checkOutcome(const FieldTexts& texts, const Outcome& o)
     }
 }
 
+// The reference steps through every trial of a search. A replay (the corpus
+// as a test) checks every input in full, the largest searches in some
+// hundred milliseconds. A fuzzer keeps its pace: a search beyond
+// kQuickSearchTrials is checked in full for one input in kSampledInFull,
+// picked by its texts, so that an input found that way replays alike.
+constexpr std::size_t kSampledInFull = 16;
+long long firstSearchTrials()
+{
+#ifdef QM_LIBFUZZER
+    return qm::ref::kQuickSearchTrials;
+#else
+    return qm::ref::kEverySearchTrial;
+#endif
+}
+bool sampledInFull(const FieldTexts& texts)
+{
+    std::size_t hash = 0;
+    for (const std::string& text : texts)
+        hash = hash * 1000003 + std::hash<std::string>{}(text);
+    return hash % kSampledInFull == 0;
+}
+
 // The outcome against the screen's reference, write for write.
 void checkAgainstReference(const FieldTexts& texts, const Outcome& o)
 {
     qm::ref::NamedTexts named;
     for (std::size_t i = 0; i < texts.size(); ++i)
         named[screen->fields[i].name] = texts[i];
-    const auto expected = qm::ref::referenceScreen(screen->id, named);
+    auto expected = qm::ref::referenceScreen(screen->id, named, firstSearchTrials());
+    if (!expected && sampledInFull(texts))
+        expected = qm::ref::referenceScreen(screen->id, named, qm::ref::kEverySearchTrial);
     if (!expected)
         return;
     Outcome want;

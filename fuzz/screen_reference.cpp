@@ -130,6 +130,7 @@ struct Field {
 struct Reader {
     const std::vector<Field>& fields;
     const NamedTexts& texts;
+    long long mostSearchTrials = kQuickSearchTrials;
     bool failed = false;
 
     const Field& field(std::string_view name) const
@@ -640,8 +641,12 @@ void qualify(Reader& in, Out& out)
                               "Check millage, assessment and points";
     long long trials = 1;
     Trial t = evaluate(mul(div(A, perThousand), 1000));
+    // The search's bound: where its 4,000,000th trial would be followed by
+    // another, it says no amount fits.
     auto count = [&] {
-        if (++trials > 200000)
+        if (trials == kEverySearchTrial)
+            out.warn(noFit);
+        if (++trials > in.mostSearchTrials)
             throw Declined{};
     };
     while (t.total > A) {
@@ -674,7 +679,8 @@ void qualify(Reader& in, Out& out)
 
 }  // namespace
 
-std::optional<ExpectedOutcome> referenceScreen(std::string_view id, const NamedTexts& texts)
+std::optional<ExpectedOutcome> referenceScreen(std::string_view id, const NamedTexts& texts,
+                                               long long mostSearchTrials)
 {
     const std::vector<Field>* fields = nullptr;
     void (*calculate)(Reader&, Out&) = nullptr;
@@ -691,7 +697,7 @@ std::optional<ExpectedOutcome> referenceScreen(std::string_view id, const NamedT
     else
         return std::nullopt;
 
-    Reader in{*fields, texts};
+    Reader in{*fields, texts, mostSearchTrials};
     Out out;
     try {
         calculate(in, out);

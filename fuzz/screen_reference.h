@@ -28,8 +28,16 @@ struct ExpectedOutcome {
 // Field texts by control name; a field without a text keeps its default.
 using NamedTexts = std::map<std::string, std::string, std::less<>>;
 
+// The most trials the Qualify reference steps through before it declines:
+// few enough for a fuzzer's pace, or every trial the screen's search may take
+// (it stops at 4,000,000 with its message), some hundred milliseconds for the
+// largest searches.
+inline constexpr long long kQuickSearchTrials = 200000;
+inline constexpr long long kEverySearchTrial = 4000000;
+
 // The outcome of screen `id` for these texts, or nullopt where the reference
-// declines (an unknown screen, or a search it would step through too slowly).
-std::optional<ExpectedOutcome> referenceScreen(std::string_view id, const NamedTexts& texts);
+// declines (an unknown screen, or a search longer than `mostSearchTrials`).
+std::optional<ExpectedOutcome> referenceScreen(std::string_view id, const NamedTexts& texts,
+                                               long long mostSearchTrials = kQuickSearchTrials);
 
 }  // namespace qm::ref

@@ -144,7 +144,6 @@ std::optional<PlanError> Prepare(const Plan& plan, Prepared& out)
     const Loan& loan = plan.loan;
 
     // The loan, field by field.
-    std::int64_t unusedCents = 0;
     if (!c.amount(loan.amount, "Loan", "amount", "loan.amount", false, false, out.amount, out.amountCents))
         return c.error;
     if (loan.term < 1 || loan.term > kTermLimitMonths)
@@ -348,7 +347,6 @@ std::optional<PlanError> Prepare(const Plan& plan, Prepared& out)
         out.share78 = ShareThreshold(v, 78);
         out.share80 = ShareThreshold(v, 80);
     }
-    (void)unusedCents;
     return std::nullopt;
 }
 

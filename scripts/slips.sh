@@ -74,7 +74,7 @@ pretarg-step-back|screens/pretarg/required_prepayment.cpp|p = p - kStepBack;|p =
 pretarg-outlay-term|screens/pretarg/pretarg.cpp|CurrencyText(fp::add(payment, found.prepay), settings)|CurrencyText(payment, settings)
 qualify-term-check-first|screens/qualify/qualify.cpp|        if (rate <= 0)\n            return out.warn(kRateCheck, "Rate");\n        if (termMonths <= 0)\n            return out.warn(kTermCheck, "termyy");|        if (termMonths <= 0)\n            return out.warn(kTermCheck, "termyy");\n        if (rate <= 0)\n            return out.warn(kRateCheck, "Rate");
 qualify-funds-compare|screens/qualify/qualify.cpp|if (available < 0)|if (available <= 0)
-qualify-step-up|screens/qualify/affordability.cpp|constexpr Real kStepUp = 10;|constexpr Real kStepUp = 5;
+qualify-step-up|screens/qualify/trial_pricing.h|inline constexpr Real kStepUp = 10;|inline constexpr Real kStepUp = 5;
 qualify-message|screens/qualify/qualify.h|"No funds available for mortgage"|"No funds available for the mortgage"
 plan-event-order|plan/prepared.cpp|std::sort(out.changes.begin(), out.changes.end(),|std::sort(out.changes.begin(), out.changes.begin(),
 plan-cap-rounding|plan/decimal.cpp|const FixedValue num = 2 * v + step;|const FixedValue num = 2 * v + step - 1;
@@ -91,6 +91,12 @@ plan-two-weeks-half|plan/plan_months.h|a = kCents ? std::floor((pi + 1) * 0.5L) 
 cents-rounding-threshold|plan/decimal.cpp|whole % 1200 >= 600 ? 1 : 0|whole % 1200 > 600 ? 1 : 0
 lender-applied-prepayment|loan/amortization.h|month.prepayment = paidOff ? q + rest : q;|month.prepayment = q;
 yearly-row-boundary|screens/schedule/schedule.cpp|const Count year = YearOf(r.monthIndex);|const Count year = YearOf(r.monthIndex + 1);
+strict-margin-sign|screens/qualify/jump_proof.cpp|std::ldexp(size, kStrictMarginExponent)|std::ldexp(size, -kStrictMarginExponent)
+drift-round-tie-missed|screens/qualify/drift_jumps.cpp|    if (r == -half) {|    if (r == half) {
+round-half-up-not-even|screens/qualify/residues.h|(rest == half && (q & 1) != 0)|(rest == half)
+base-steps-odd-step|screens/qualify/base_steps.cpp|    const std::int64_t s = static_cast<std::int64_t>(units);\n    if (s % 2 != 0)\n        return false;|    const std::int64_t s = static_cast<std::int64_t>(units);
+refinance-insured-share-of-requested|screens/refinance/refinance.cpp|fp::div(mortgage, static_cast<Real>(appraisal))|fp::div(static_cast<Real>(requested), static_cast<Real>(appraisal))
+refinance-cash-from-mortgage|screens/refinance/refinance.cpp|paysOut ? requested - payoff : 0|paysOut ? static_cast<Count>(mortgage) - payoff : 0
 EOF
 
 caught=0 missed=0 stale=0 broken=0

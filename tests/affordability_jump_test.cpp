@@ -492,3 +492,178 @@ TEST(AffordabilityJumps, RandomInputsWithPointsInTheLoanEqualStepping)
 
 }  // namespace
 }  // namespace qm::qualify
+
+namespace qm::qualify {
+namespace {
+
+// Each speed-up alone, the others off, against stepping: the result must be
+// stepping's to the last bit (one that lands a trial early or late, or
+// stops for another reason, fails), and on the inputs where it does its work
+// it must reach most of the trials itself (one that always refuses fails).
+struct SpeedUpCounter {
+    SpeedUp speedUp;
+    const char* name;
+    Count SearchResult::*trials;  // the trials it reached
+};
+const SpeedUpCounter kSpeedUps[] = {
+    {kExactJumps, "exact jumps", &SearchResult::exactJumps},
+    {kTieJumps, "jumps up to the first tie", &SearchResult::tieJumps},
+    {kDriftJumps, "drift jumps", &SearchResult::driftJumps},
+    {kBaseStretches, "bases stepped alone in floating point", &SearchResult::baseSteps},
+    {kIntegerBaseSteps, "bases stepped alone in integers", &SearchResult::integerSteps},
+};
+
+const SpeedUpCounter& counterOf(SpeedUp s)
+{
+    for (const SpeedUpCounter& c : kSpeedUps)
+        if (c.speedUp == s)
+            return c;
+    std::abort();
+}
+
+// Every trial after the first is reached one way, and only by what was on.
+void expectCountsAddUp(const SearchResult& r, unsigned on)
+{
+    EXPECT_EQ(1 + r.singleSteps + r.baseSteps + r.exactJumps + r.tieJumps + r.driftJumps, r.trials());
+    EXPECT_LE(r.integerSteps, r.baseSteps);
+    for (const SpeedUpCounter& c : kSpeedUps)
+        if ((on & c.speedUp) == 0 && c.speedUp != kBaseStretches)
+            EXPECT_EQ(r.*c.trials, 0) << c.name << " was off";
+    if ((on & (kBaseStretches | kIntegerBaseSteps)) == 0)
+        EXPECT_EQ(r.baseSteps, 0);
+    if ((on & kBaseStretches) == 0)
+        EXPECT_EQ(r.baseSteps, r.integerSteps);
+}
+
+TEST(AffordabilitySpeedUps, EachAloneOnItsOwnInputsEqualsStepping)
+{
+    struct Row {
+        const char* name;
+        SpeedUp alone;
+        Fields f;
+    };
+    // The largest incomes, where a search takes one to three million trials.
+    const Row rows[] = {
+        {"exact: no costs in the loan", kExactJumps, {9999999, 99, 0, 0, 100, 25, "0.01", "2.5", 50, 2500, false, 5}},
+        {"exact: extreme tax and downpayment", kExactJumps,
+         {9999999, 99, -99999, 0, 999, 99, ".00001", "2.5", 50, 2500, false, 99}},
+        {"exact: points 0 in the loan", kExactJumps, {9999999, 99, 0, 0, 100, 25, "0.01", "0", 50, 99999, true, 5}},
+        {"exact: loans below 0", kExactJumps,
+         {387644, 1, 2914, 817287, 0, 0, "0.00003", "-100", 18, 62307, true, 39}},
+        {"ties: points .858, no tie", kTieJumps, {9999999, 99, 0, 0, 100, 25, "0.01", ".858", 50, 2500, true, 5}},
+        {"ties: a tie after 108141 trials", kTieJumps, {9090766, 99, 0, 0, 100, 25, "0.01", ".649", 50, 79425, true, 5}},
+        {"ties: points 6.13", kTieJumps, {9999999, 99, 0, 0, 100, 25, "0.01", "6.13", 50, 2500, true, 5}},
+        {"drifts: points 2.5", kDriftJumps, {9999999, 99, 0, 0, 100, 25, "0.01", "2.5", 50, 2500, true, 5}},
+        {"drifts: points 20", kDriftJumps, {9999999, 99, 0, 0, 100, 25, "0.01", "20", 50, 99999, true, 5}},
+        {"drifts: points -86", kDriftJumps, {9999999, 99, 0, 0, 100, 25, "0.01", "-86", 50, 2500, true, 5}},
+        {"drifts: ties of half a unit", kDriftJumps,
+         {383652, 60, 804, 0, 791, 33, "1.17599", "11.8", 14, 91829, true, 35}},
+        // Roundings of exactly half a grid in every period, which go to the
+        // even neighbour (found among random inputs).
+        {"drifts: a tie every period, points .816", kDriftJumps,
+         {6526588, 72, 985, 0, 712, 57, "0.02970", ".816", 37, 56448, true, 42}},
+        {"drifts: a tie every period, points 9.98", kDriftJumps,
+         {3512664, 22, 259, 0, 915, 21, "0.08352", "9.98", 37, 27280, true, 53}},
+        {"drifts: a tie every period, points .846", kDriftJumps,
+         {308544, 86, 382, 0, 497, 41, "1.09097", ".846", 43, 66575, true, 78}},
+        {"drifts: a tie every period, points .27", kDriftJumps,
+         {1107138, 39, 421, 0, 210, 13, "0.00042", "0.27", 24, 84090, true, 33}},
+        {"drifts: a landing decided by a tie every period, points .677", kDriftJumps,
+         {301965, 87, 153, 0, 780, 80, "1.06302", ".677", 47, 77136, true, 21}},
+        {"floating point: no costs in the loan", kBaseStretches,
+         {9999999, 99, 0, 0, 100, 25, "0.01", "2.5", 50, 2500, false, 5}},
+        {"floating point: points 8.57", kBaseStretches, {9999999, 99, 0, 0, 100, 25, "0.01", "8.57", 50, 2500, true, 5}},
+        {"floating point: 98 down", kBaseStretches,
+         {9171734, 99, 0, 0, 361, 78, "0.2589", "6.02", 50, 93707, true, 98}},
+        {"integers: points 6.13", kIntegerBaseSteps, {9999999, 99, 0, 0, 100, 25, "0.01", "6.13", 50, 2500, true, 5}},
+        {"integers: points 8.57", kIntegerBaseSteps, {9999999, 99, 0, 0, 100, 25, "0.01", "8.57", 50, 2500, true, 5}},
+        {"integers: points 4.98", kIntegerBaseSteps, {9999999, 99, 0, 0, 100, 25, "0.01", "4.98", 50, 2500, true, 5}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const SearchParams p = paramsOf(r.f);
+        const Outcome alone = runOf([&] { return AffordabilitySearch(p, r.alone); });
+        const Outcome literal = literalRun(p);
+        expectSame(alone, literal);
+        ASSERT_TRUE(alone.result);
+        const SearchResult& s = *alone.result;
+        expectCountsAddUp(s, r.alone);
+        const SpeedUpCounter& c = counterOf(r.alone);
+        // Most of the trials: where it works at all, a speed-up takes all
+        // but those near the binade boundaries and the end.
+        EXPECT_GT(s.*c.trials * 2, s.trials()) << c.name << " reached " << s.*c.trials << " of " << s.trials();
+    }
+}
+
+// Random inputs of the kinds each speed-up meets, each speed-up alone and
+// all together: stepping's result every time.
+TEST(AffordabilitySpeedUps, EachAloneOnRandomInputsEqualsStepping)
+{
+    std::mt19937_64 random(20261216);
+    auto uniform = [&](long long lo, long long hi) { return std::uniform_int_distribution<long long>(lo, hi)(random); };
+    auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    auto logUniform = [&](double lo, double hi) { return std::exp(real(std::log(lo), std::log(hi))); };
+    long long reached[std::size(kSpeedUps)] = {};
+    int compared = 0;
+    for (int n = 0; n < 160; ++n) {
+        Fields f{};
+        f.gross = static_cast<Count>(uniform(0, 9) == 0 ? uniform(9000000, 9999999) : logUniform(100, 400000));
+        f.totalRatio = static_cast<Count>(uniform(1, 99));
+        f.debt = static_cast<Count>(uniform(0, 4) == 0 ? -uniform(0, 99999) : uniform(0, 999));
+        if (uniform(0, 2) == 0) {
+            f.annualTax = static_cast<Count>(uniform(1, 999999));
+        } else {
+            f.mills = static_cast<Count>(uniform(1, 999));
+            f.assessment = static_cast<Count>(uniform(1, 99));
+        }
+        char rate[32], points[32];
+        std::snprintf(rate, sizeof rate, "%.5f", logUniform(0.00001, 50));
+        switch (uniform(0, 5)) {
+        case 0: std::snprintf(points, sizeof points, "%.1f", real(0, 20)); break;
+        case 1: std::snprintf(points, sizeof points, "%.2f", real(0, 9.99)); break;
+        case 2: std::snprintf(points, sizeof points, ".%03d", static_cast<int>(uniform(1, 999))); break;
+        case 3: std::snprintf(points, sizeof points, "%d", static_cast<int>(uniform(0, 20))); break;
+        case 4: std::snprintf(points, sizeof points, "%s", uniform(0, 1) == 0 ? "12.5" : "-100"); break;
+        default: std::snprintf(points, sizeof points, "%.1f", -real(0.1, 99.9));
+        }
+        f.rate = rate;
+        f.points = points;
+        f.years = static_cast<Count>(uniform(1, 50));
+        f.closingCosts = static_cast<Count>(uniform(0, 99999));
+        f.include = uniform(0, 3) != 0;
+        f.downpayment = static_cast<Count>(uniform(-9, 99));
+        const SearchParams p = paramsOf(f);
+        if (p.available < 0)
+            continue;
+        SCOPED_TRACE(testing::Message() << "input " << n << ": gross " << f.gross << " ratio " << f.totalRatio
+                                        << " debt " << f.debt << " tax " << f.annualTax << " mills " << f.mills
+                                        << " assessment " << f.assessment << " rate " << f.rate << " points "
+                                        << f.points << " years " << f.years << " costs " << f.closingCosts
+                                        << " include " << f.include << " down " << f.downpayment);
+        const Outcome literal = literalRun(p);
+        for (std::size_t i = 0; i < std::size(kSpeedUps); ++i) {
+            const SpeedUpCounter& c = kSpeedUps[i];
+            SCOPED_TRACE(c.name);
+            const Outcome alone = runOf([&] { return AffordabilitySearch(p, c.speedUp); });
+            expectSame(alone, literal);
+            if (HasFatalFailure())
+                return;
+            if (alone.result) {
+                expectCountsAddUp(*alone.result, c.speedUp);
+                reached[i] += (*alone.result).*c.trials;
+            }
+        }
+        ++compared;
+    }
+    EXPECT_GE(compared, 120);
+    // Each one did some work on these inputs.
+    for (std::size_t i = 0; i < std::size(kSpeedUps); ++i)
+        EXPECT_GT(reached[i], 100000) << kSpeedUps[i].name;
+    std::printf("[ info ] %d inputs, each speed-up alone; trials reached:", compared);
+    for (std::size_t i = 0; i < std::size(kSpeedUps); ++i)
+        std::printf(" %s %lld;", kSpeedUps[i].name, reached[i]);
+    std::printf("\n");
+}
+
+}  // namespace
+}  // namespace qm::qualify

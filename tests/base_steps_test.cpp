@@ -120,7 +120,7 @@ TEST(BaseSteps, RefusesStretchesWhoseBinadesChange)
         {"costs in the base's binade", "6.13", 500000, 700000, -2, 10},
         {"bases below 1024", "6.13", 0, 1000, -2, 10},
         {"step not on the base's grid", "6.13", 2500, 0x1p70L, -2000, 10},
-        {"step of an odd number of units", "6.13", 2500, 0x1.8p63L, -3, 10},
+        {"step of an odd number of units", "6.13", 2500, 0x1.8p40L, -0x3p-23L, 10},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

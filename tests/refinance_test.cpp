@@ -168,6 +168,54 @@ TEST(RefinanceCalculation, WritesAndMessages)
     expectCases(kScreen, kComputed);
 }
 
+// Rows where the payoff, the appraisal, the requested loan and the new
+// mortgage all differ (and the costs differ from each), so that a rule
+// reading one of them in place of another shows: cash and payoff from the
+// requested loan, not the mortgage; the insured share from the mortgage over
+// the appraisal, not the requested loan or the payoff; each limit against the
+// mortgage, costs and all. Figures from tests/screen_reference.py, which
+// computes them from the rules alone.
+const ScreenCase kAmountsApart[] = {
+    {"cash-out with the costs in the loan: the costs carry the mortgage over the insured share",
+     {{"cmb", "150000"}, {"Eapp", "200000"}, {"coper", "90"}, {"ncoper", "95"}, {"cpi", "1300"}, {"cti", "300"},
+      {"cmip", "80"}, {"mhe", "150"}, {"lar", "158000"}, {"nrt", "6"}, {"pts", "2"}, {"cce", "3000"}},
+     all({"included in loan", "$6,160.00", "$180,000.00", "$190,000.00", "$1,830.00", "$164,160.00"},
+         {"$984.22", "$380.00", "$1,364.22"}, {"to homeowner", "$8,000.00", "$0.00", "13"}),
+     std::nullopt},
+    {"cash-out with the costs in the loan: below the insured share of the appraisal, above that of the payoff",
+     {{"cmb", "150000"}, {"Eapp", "300000"}, {"cpi", "1500"}, {"cti", "400"}, {"cmip", "90"}, {"mhe", "120"},
+      {"lar", "200000"}, {"nrt", "5.5"}, {"ntrm", "25"}, {"pts", "2"}, {"cce", "3000"}},
+     all({"included in loan", "$7,000.00", "$225,000.00", "$240,000.00", "$2,110.00", "$207,000.00"},
+         {"$1,271.16", "$400.00", "$1,671.16"}, {"to homeowner", "$50,000.00", "$0.00", "16"}),
+     std::nullopt},
+    {"payoff above the appraisal: money still needed, insured by the appraisal",
+     {{"cmb", "150000"}, {"Eapp", "120000"}, {"coper", "99"}, {"ncoper", "95"}, {"cpi", "1250"}, {"cti", "260"},
+      {"cmip", "70"}, {"mhe", "60"}, {"lar", "100000"}, {"nrt", "6.25"}, {"ntrm", "20"}, {"pts", "1"},
+      {"cce", "2000"}},
+     all({"included in loan", "$3,000.00", "$118,800.00", "$114,000.00", "$1,640.00", "$103,000.00"},
+         {"$752.86", "$330.00", "$1,082.86"}, {"no cashout", "$0.00", "$50,000.00", "5"}),
+     std::nullopt},
+    {"negative points: the requested loan over the insured share, the mortgage under it",
+     {{"cmb", "100000"}, {"coper", "90"}, {"ncoper", "95"}, {"cpi", "1100"}, {"cti", "240"}, {"cmip", "60"},
+      {"mhe", "40"}, {"lar", "140000"}, {"nrt", "5"}, {"pts", "-3"}, {"cce", "0"}},
+     all({"included in loan", "($4,200.00)", "$153,000.00", "$161,500.00", "$1,440.00", "$135,800.00"},
+         {"$729.00", "$240.00", "$969.00"}, {"to homeowner", "$40,000.00", "$0.00", "-9"}),
+     std::nullopt},
+    {"the costs alone carry the mortgage over the cashout limit",
+     {{"lar", "125000"}},
+     upToLimitChecks({"included in loan", "$4,375.00", "$127,500.00", "$136,000.00", "$1,304.00", "$129,375.00"}),
+     kCashoutLimit},
+    {"the costs alone carry the mortgage over the no-cashout limit",
+     {{"coli", "n"}, {"lar", "133000"}},
+     upToLimitChecks({"included in loan", "$4,495.00", "$127,500.00", "$136,000.00", "$1,304.00", "$137,495.00"}),
+     kNoCashoutLimit},
+};
+
+TEST(RefinanceCalculation, RulesReadTheirOwnAmounts)
+{
+    expectCases(kScreen, kAmountsApart);
+}
+
 // Conversions, value checks and the two answers write nothing.
 const ScreenCase kRefused[] = {
     {"decimal payoff", {{"cmb", "120000.5"}}, {}, kInput},

@@ -255,6 +255,25 @@ def main():
     print(refinance(cmb="110000", crt="9.25", term="25", Eapp="180000", coper="85", ncoper="90", cpi="900",
                     cti="210", cmip="30", mhe="95", lar="130000", nrt="6.5", ntrm="20", pts="1.25", cce="2100")[1])
     show("refinance no-cashout limit (lar 136001)", refinance(coli="n", lar="136001")[0])
+    # Rows where payoff, appraisal, requested loan and new mortgage all differ.
+    apart = {
+        "cash-out, costs over the insured share": dict(cmb="150000", Eapp="200000", coper="90", ncoper="95",
+                                                        cpi="1300", cti="300", cmip="80", mhe="150", lar="158000",
+                                                        nrt="6", pts="2", cce="3000"),
+        "cash-out, under the insured share": dict(cmb="150000", Eapp="300000", cpi="1500", cti="400", cmip="90",
+                                                   mhe="120", lar="200000", nrt="5.5", ntrm="25", pts="2",
+                                                   cce="3000"),
+        "payoff above the appraisal": dict(cmb="150000", Eapp="120000", coper="99", ncoper="95", cpi="1250",
+                                           cti="260", cmip="70", mhe="60", lar="100000", nrt="6.25", ntrm="20",
+                                           pts="1", cce="2000"),
+        "negative points": dict(cmb="100000", coper="90", ncoper="95", cpi="1100", cti="240", cmip="60", mhe="40",
+                                lar="140000", nrt="5", pts="-3", cce="0"),
+        "costs alone over the cashout limit": dict(lar="125000"),
+        "costs alone over the no-cashout limit": dict(coli="n", lar="133000"),
+    }
+    for name, fields in apart.items():
+        writes, message = refinance(**fields)
+        show(f"refinance {name} ({message or 'no message'})", writes)
     assert [t for _, t in qualify()][5:] == ["$991.90", "$282.90", "$24.89", "$20.37", "$135,790.33", "$6,789.52",
                                             "$129,000.81", "due at closing", "$5,725.02", "due at closing"]
     show("qualify every field", qualify(MG="5200", MID="350", MDR="29", TDR="36", AT="-1200", Mills="90", AF="30",

@@ -58,15 +58,32 @@ struct SearchResult {
     SearchEnd end = SearchEnd::Reached;
     Count stepDowns = 0;   // trials after the start trial, stepping down
     Count stepUps = 0;
-    // How the trials were reached: priced one step after the other, stepped
-    // to by their bases alone (a stretch at a time, only its last priced), or
-    // jumped to.
+    // How the trials after the first were reached: priced one step after the
+    // other, stepped to by their bases alone (a stretch at a time, only its
+    // last priced), or jumped to by one of the three kinds of jump. They add
+    // up to trials() - 1.
     Count singleSteps = 0;
     Count baseSteps = 0;
     Count integerSteps = 0;  // of the baseSteps, stepped in integers
+    Count exactJumps = 0;    // over bases that are exact
+    Count tieJumps = 0;      // over bases that come back from their mortgage, up to the first tie
+    Count driftJumps = 0;    // over bases whose drifts repeat
     Count trials() const { return 1 + stepDowns + stepUps; }
 };
 
-SearchResult AffordabilitySearch(const SearchParams& params);
+// The search's speed-ups. Each either changes nothing or lands exactly on the
+// trial that stepping one trial after the other reaches, with the same bits;
+// any set of them gives the same result. The screen uses them all; tests run
+// them one at a time against stepping.
+enum SpeedUp : unsigned {
+    kExactJumps = 1u << 0,        // jumps where every base is the last plus the step, exactly
+    kTieJumps = 1u << 1,          // jumps up to the first trial whose costs could tie
+    kDriftJumps = 1u << 2,        // jumps over bases whose drifts repeat with a short period
+    kBaseStretches = 1u << 3,     // bases stepped alone in floating point, a stretch priced at its end
+    kIntegerBaseSteps = 1u << 4,  // the same in integers, from remainders
+    kAllSpeedUps = (1u << 5) - 1,
+};
+
+SearchResult AffordabilitySearch(const SearchParams& params, unsigned speedUps = kAllSpeedUps);
 
 }  // namespace qm::qualify

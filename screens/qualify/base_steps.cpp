@@ -13,6 +13,33 @@ namespace {
 // (points far below 1 percent) would cost more to make than the steps save.
 constexpr int kMostIndexBits = 10;
 
+// The bases' binades stepped. At most 2^63: the base's last place is then at
+// most 1, so whole closing costs are whole numbers of its units. At least
+// 2^10: a binade below holds at most 2^10 / 10 = 102 steps up, fewer than a
+// table costs to make.
+constexpr int kMostBaseExponent = 63;
+constexpr int kFewestBaseExponent = 10;
+static_assert(kMostBaseExponent - 63 <= 0, "whole closing costs must be whole units of the base's last place");
+
+// Points fractions of 2^-40 and above: the product's unit w is then at least
+// u / 2^104, so the remainders, 2^(g + 2) with g = 64 - exponent, fit the
+// 126 bits prepare() allows (remainderBits).
+constexpr int kFewestPointsExponent = -40;
+constexpr int kMostRemainderBits = 126;
+static_assert(64 - kFewestPointsExponent + 2 <= kMostRemainderBits, "the remainders of the smallest points must fit");
+
+// A step of s units moves the remainder by (s + drift) x (M + 2^g) << shift;
+// |s| below 2^62 keeps s + drift and the bases' bounds in signed 128 bits
+// with room for count steps of up to 2^30.
+constexpr Real kMostStepUnits = 0x1p62L;
+constexpr std::int64_t kMostSteps = std::int64_t{1} << 30;
+static_assert(62 + 30 + 1 < 127, "the farthest base of a run must fit signed 128 bits");
+
+// Whole closing costs up to 10^15 (under 2^50): in units of the smallest
+// base's last place (2^(63 - kFewestBaseExponent)) they stay under 2^103.
+constexpr Real kMostClosingCosts = 1e15L;
+static_assert(50 + 63 - kFewestBaseExponent < 127, "the closing costs in units must fit signed 128 bits");
+
 // The steps' loop, on its own: where it lies in the code decides how well
 // the processor's front end feeds it, so it does not move with the code
 // around it.
@@ -25,7 +52,7 @@ struct DriftLoop {
 };
 
 // The sum of the drifts of `count` steps from the remainder high:low.
-[[gnu::noinline]] std::int64_t driftOver(const DriftLoop& c, std::uint64_t high, std::uint64_t low,
+[[gnu::noinline, gnu::aligned(64)]] std::int64_t driftOver(const DriftLoop& c, std::uint64_t high, std::uint64_t low,
                                          std::int64_t count)
 {
     const DriftLoop loop = c;
@@ -74,14 +101,14 @@ BaseSteps::BaseSteps(Real pointsFraction, Real closingCosts)
     : pointsFraction_(pointsFraction), closing_(closingCosts)
 {
     if (!(pointsFraction > 0) || !std::isfinite(pointsFraction) || !std::isfinite(closingCosts) ||
-        std::trunc(closingCosts) != closingCosts || std::fabs(closingCosts) > 1e15L)
+        std::trunc(closingCosts) != closingCosts || std::fabs(closingCosts) > kMostClosingCosts)
         return;
     int exponent = 0;
     const Real mantissa = std::frexp(pointsFraction, &exponent);
     mantissa_ = static_cast<std::uint64_t>(std::ldexp(mantissa, 64));
     exponent_ = exponent;
     trailingZeros_ = __builtin_ctzll(mantissa_);
-    usable_ = exponent_ <= 0 && exponent_ >= -40;
+    usable_ = exponent_ <= 0 && exponent_ >= kFewestPointsExponent;
 }
 
 bool BaseSteps::prepare(const Shape& s)
@@ -96,7 +123,7 @@ bool BaseSteps::prepare(const Shape& s)
     const int indexBits = k - s.product;
     // The base, a multiple of 2^g, is added to the product and the costs
     // before they are rounded here: below g, it leaves their ties alone.
-    if (s.product < 1 || s.costs >= g || s.product >= g || s.mortgage < g || s.mortgage > g + 1 || k > 126 ||
+    if (s.product < 1 || s.costs >= g || s.product >= g || s.mortgage < g || s.mortgage > g + 1 || k > kMostRemainderBits ||
         indexBits < 1 || indexBits > kMostIndexBits)
         return false;
     const Wide mask = (Wide{1} << k) - 1;
@@ -134,14 +161,14 @@ bool BaseSteps::prepare(const Shape& s)
 bool BaseSteps::run(Real from, Real step, std::int64_t count, Real& to)
 {
     crosses_ = false;
-    if (!usable_ || !(from > 0) || !std::isfinite(from) || !std::isfinite(step) || count < 1 || count > (1 << 30))
+    if (!usable_ || !(from > 0) || !std::isfinite(from) || !std::isfinite(step) || count < 1 || count > kMostSteps)
         return false;
     const int e = std::ilogb(from);
     // Whole closing costs are then whole numbers of units of the base's last place.
-    if (e < 10 || e > 63)
+    if (e < kFewestBaseExponent || e > kMostBaseExponent)
         return false;
     const Real units = std::ldexp(step, 63 - e);
-    if (std::trunc(units) != units || !(std::fabs(units) >= 2) || !(std::fabs(units) < 0x1p62L))
+    if (std::trunc(units) != units || !(std::fabs(units) >= 2) || !(std::fabs(units) < kMostStepUnits))
         return false;
     const std::int64_t s = static_cast<std::int64_t>(units);
     if (s % 2 != 0)
@@ -181,7 +208,15 @@ bool BaseSteps::run(Real from, Real step, std::int64_t count, Real& to)
     }
     if (!prepare(shape))
         return false;
+    const std::int64_t drift = sumOfDrifts(shape, s, b0, count);
+    const std::uint64_t last = static_cast<std::uint64_t>(static_cast<SignedWide>(b0) +
+                                                          static_cast<SignedWide>(count) * s + drift);
+    to = std::ldexp(static_cast<Real>(last), e - 63);
+    return true;
+}
 
+std::int64_t BaseSteps::sumOfDrifts(const Shape& shape, std::int64_t s, std::uint64_t b0, std::int64_t count) const
+{
     const int k = remainderBits(shape);
     const int shift = 128 - k;  // the remainder kept in the top k bits
     const int indexBits = k - shape.product;
@@ -210,12 +245,7 @@ bool BaseSteps::run(Real from, Real step, std::int64_t count, Real& to)
     loop.parityHigh = parityHigh;
     loop.drifts = drifts_.data();
     const Wide sum = (static_cast<Wide>(b0) * perBase) << shift;
-    const std::int64_t drift =
-        driftOver(loop, static_cast<std::uint64_t>(sum >> 64), static_cast<std::uint64_t>(sum), count);
-    const std::uint64_t last = static_cast<std::uint64_t>(static_cast<SignedWide>(b0) +
-                                                          static_cast<SignedWide>(count) * s + drift);
-    to = std::ldexp(static_cast<Real>(last), e - 63);
-    return true;
+    return driftOver(loop, static_cast<std::uint64_t>(sum >> 64), static_cast<std::uint64_t>(sum), count);
 }
 
 }  // namespace qm::qualify

@@ -44,6 +44,9 @@ private:
         bool operator==(const Shape&) const = default;
     };
     bool prepare(const Shape& shape);
+    // The sum of the drifts of `count` steps of s units from the base of b0
+    // units, from the table prepared for the shape.
+    std::int64_t sumOfDrifts(const Shape& shape, std::int64_t s, std::uint64_t b0, std::int64_t count) const;
     int remainderBits(const Shape& shape) const;
 
     Real pointsFraction_;

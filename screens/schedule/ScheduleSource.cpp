@@ -38,6 +38,7 @@
 #include "frame/geometry.h"
 #include "frame/look.h"
 #include "frame/messages.h"
+#include "frame/printing.h"
 #include "frame/startup.h"
 #include "plan/plan_file.h"
 #include "screens/schedule/chart_data.h"
@@ -733,6 +734,7 @@ void TScheduleForm::PrintButtonClick()
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Print Schedule"));
+    suggestPdfFile(dialog, QStringLiteral("Schedule"));
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (printTo(printer) < 0)

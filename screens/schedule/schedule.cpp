@@ -12,7 +12,7 @@ namespace qm::schedule {
 namespace {
 
 // A run of the plan as the schedule's rows.
-ScheduleRun scheduleRun(const plan::PlanRun& from, Model model, Which which, const char* neverPaidOff)
+ScheduleRun scheduleRun(plan::PlanRun& from, Model model, Which which, const char* neverPaidOff)
 {
     ScheduleRun run;
     run.model = model;
@@ -21,9 +21,7 @@ ScheduleRun scheduleRun(const plan::PlanRun& from, Model model, Which which, con
         run.message = neverPaidOff;
         return run;
     }
-    run.rows.reserve(from.rows.size());
-    for (const plan::PlanRow& r : from.rows)
-        run.rows.push_back({r.number, r.monthIndex, r.payment, r.interest, r.principal, r.prepayment, r.balance});
+    run.rows = std::move(from.rows);
     run.totalInterest = from.totalInterest;
     run.months = from.months;
     run.endIndex = from.endIndex;
@@ -76,8 +74,8 @@ Schedule BuildSchedule(const ScreenDef& screen, PlanSource source, const FieldTe
         return s;
     }
 
-    const plan::PlanResult exact = plan::ComputeRuns(*s.plan, plan::Model::Exact);
-    const plan::PlanResult lender = plan::ComputeRuns(*s.plan, plan::Model::Lender);
+    plan::PlanResult exact = plan::ComputeRuns(*s.plan, plan::Model::Exact);
+    plan::PlanResult lender = plan::ComputeRuns(*s.plan, plan::Model::Lender);
     if (exact.error || lender.error) {
         // A screen's loan that its own checks passed but the plan's refuse.
         const std::string& text = (exact.error ? exact.error : lender.error)->message;

@@ -23,17 +23,10 @@ namespace qm::schedule {
 enum class Model { Exact, Lender };
 enum class Which { WithPrepayment, WithoutPrepayment };
 
-// One payment. Exact rows hold dollars in extended precision; the lender's
-// rows hold whole cents (integers, exact in extended precision).
-struct Row {
-    Count number;      // payment number, from 1
-    Count monthIndex;  // year x 12 + month
-    Real payment;      // the regular payment made; in the last month the balance plus its interest
-    Real interest;
-    Real principal;    // payment - interest
-    Real prepayment;   // the part of the prepayment applied
-    Real balance;      // after the payment
-};
+// One payment: the plan's row (exact rows hold dollars in extended
+// precision, the lender's whole cents); a screen's plan has no insurance and
+// one rate, so only payment, interest, principal, prepayment and balance vary.
+using Row = plan::PlanRow;
 
 struct ScheduleRun {
     Model model = Model::Exact;

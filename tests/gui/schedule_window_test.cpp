@@ -753,13 +753,18 @@ private slots:
     {
         const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
         QString dialogClass;
+        QString offered = QStringLiteral("(no file field)");
         const qm::test::ModalRun run = duringModal([&] { form->PrintButton->click(); }, [&](QWidget* w) {
             dialogClass = QString::fromLatin1(w->metaObject()->className());
+            if (auto* edit = w->findChild<QLineEdit*>(QStringLiteral("filename")))
+                offered = edit->text();
             if (auto* d = qobject_cast<QDialog*>(w))
                 d->reject();
         });
         QCOMPARE(run.windowsSeen, 1);
         QCOMPARE(dialogClass, QStringLiteral("QPrintDialog"));
+        // Printing to a file offers a file, never a bare folder.
+        QVERIFY2(offered.endsWith(QStringLiteral("/Schedule.pdf")), qPrintable(offered));
     }
 
     // Tab and Shift+Tab go round the controls in reading order, each group of

@@ -83,7 +83,7 @@ if [ "$gui" = 1 ]; then
   else
     module=$root/${modules[0]}
     exported=$(nm -D --defined-only --format=posix "$module" | awk '$2 ~ /^[TtWiu]$/ {print $1}' | sort | tr '\n' ' ')
-    [ "$exported" = "qm_chart_create_view qm_chart_draw_view qm_chart_render_view " ] \
+    [ "$exported" = "qm_chart_create_view qm_chart_draw_view qm_chart_mark_view qm_chart_render_view " ] \
       || fail "the chart module exports other functions than its entry points: $exported"
   fi
   # The program itself starts without the charting library and the OpenGL
