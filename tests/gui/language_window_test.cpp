@@ -265,6 +265,11 @@ private slots:
             if (parent && parent != translated.get() && !QRect(QPoint(), parent->size()).contains(s.widget->geometry()))
                 problems << what + QStringLiteral(" leaves its panel ") + parent->objectName();
         }
+        // The screen's name stands on the product name's blue block.
+        const auto* block = translated->findChild<QLabel*>(QStringLiteral("ProductLabel"));
+        const auto* name = translated->findChild<QLabel*>(QStringLiteral("ScreenNameLabel"));
+        if (block && name && inWindow(const_cast<QLabel*>(name), name->rect()).right() > inWindow(const_cast<QLabel*>(block), block->rect()).right())
+            problems << QStringLiteral("the screen name \"%1\" runs past the product block").arg(name->text());
         for (qsizetype i = 0; i < shown.size(); ++i)
             for (qsizetype j = i + 1; j < shown.size(); ++j) {
                 const Shown& a = shown[i];
