@@ -146,6 +146,7 @@ int main(int argc, char* argv[])
     heldBack().clear();
 
     qm::prepareApplication(app);
+    qm::useSystemLanguage();
     qm::TMainForm menu;
     menu.show();
     return QApplication::exec();

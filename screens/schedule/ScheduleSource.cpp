@@ -36,6 +36,7 @@
 #include "core/format.h"
 #include "frame/frame.h"
 #include "frame/geometry.h"
+#include "frame/look.h"
 #include "frame/messages.h"
 #include "frame/printing.h"
 #include "frame/startup.h"
@@ -842,9 +843,9 @@ constexpr int kScheduleButtonWidth = 75;
 QPushButton* addScheduleButton(TCalcForm& form)
 {
     QWidget* bar = form.panel(form.layout().bands.buttonBar);
-    auto* b = new QPushButton(QStringLiteral("Schedule"), bar);
+    auto* b = new QPushButton(qtx(N_("Schedule")), bar);
     b->setObjectName(QStringLiteral("ScheduleButton"));
-    b->setAccessibleName(QStringLiteral("Schedule"));
+    b->setAccessibleName(b->text());
     // As the frame's buttons look, centred in the free space between Print
     // and Main Menu.
     b->setFont(form.PrintButton->font());
