@@ -1,5 +1,7 @@
 #include "app/Mainsource.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
@@ -38,18 +40,18 @@ struct Description {
 
 // In the order they stand on the menu.
 const Description kDescriptions[] = {
-    {"Label4", "Qualify", 8, 56, "Label7", "The big question:  How much house you can afford?", 96, 58, 353, 31},
-    {"Label5", "Prepayment  Summary", 8, 96, "Label10",
-     "See how much time and money can be saved based on a specific prepayment amount.  Check your rate of return, "
-     "too.  ",
+    {"Label4", N_("Qualify"), 8, 56, "Label7", N_("The big question:  How much house you can afford?"), 96, 58, 353, 31},
+    {"Label5", N_("Prepayment  Summary"), 8, 96, "Label10",
+     N_("See how much time and money can be saved based on a specific prepayment amount.  Check your rate of return, "
+     "too.  "),
      96, 116, 354, 32},
-    {"Label11", "Prepayment Target", 8, 160, "Label12",
-     "Choose a specific month and year to have the mortgage paid by.  This screen calculates the prepayment amount "
-     "required to meet the target date (a favorite of people planning future college expenses or retirement needs).",
+    {"Label11", N_("Prepayment Target"), 8, 160, "Label12",
+     N_("Choose a specific month and year to have the mortgage paid by.  This screen calculates the prepayment amount "
+     "required to meet the target date (a favorite of people planning future college expenses or retirement needs)."),
      96, 180, 361, 64},
-    {"Label2", "Refinance", 8, 264, "Label3", "See the effects of a different interest rate or loan amount", 96, 266,
+    {"Label2", N_("Refinance"), 8, 264, "Label3", N_("See the effects of a different interest rate or loan amount"), 96, 266,
      345, 23},
-    {"Label6", "Selling", 8, 304, "Label9", "Calculate your profit when you sell", 96, 306, 297, 23},
+    {"Label6", N_("Selling"), 8, 304, "Label9", N_("Calculate your profit when you sell"), 96, 306, 297, 23},
 };
 
 }  // namespace
@@ -57,7 +59,7 @@ const Description kDescriptions[] = {
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QStringLiteral("QM Main Menu"));
+    setWindowTitle(qtx(N_("QM Main Menu")));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setFixedSize(632, 413);
@@ -73,20 +75,22 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     banner->setGeometry(0, 0, width(), kBannerHeight);
     paint(banner, colour::white, colour::green);
     makeProductLabel(banner, "qmLabel11", "Label14", {1, 1}, kBannerHeight - 2);
-    makeLabel(banner, "qmLabel12", QStringLiteral("Software for the life of your mortgage"),
+    makeLabel(banner, "qmLabel12", qtx(N_("Software for the life of your mortgage")),
               pixelFont(kArial, 13, true), colour::white, {176, 6}, colour::green);
-    makeLabel(banner, "Label13", QStringLiteral("version 1.0"), bodyFont(true), colour::white, {92, 32},
+    makeLabel(banner, "Label13", qtx(N_("version 1.0")), bodyFont(true), colour::white, {92, 32},
               colour::blue);
 
     new PicturePanel(this, "qmPanel2", "qmimage1");
 
     for (const Description& d : kDescriptions) {
-        makeLabel(this, d.titleName, QString::fromUtf8(d.title), pixelFont(kTimes, 16, true, true), colour::title(),
+        makeLabel(this, d.titleName, qtx(d.title), pixelFont(kTimes, 16, true, true), colour::title(),
                   {d.titleLeft, d.titleTop});
-        QLabel* text = makeLabel(this, d.textName, QString::fromUtf8(d.text), bodyFont(), colour::ink(),
+        QLabel* text = makeLabel(this, d.textName, qtx(d.text), bodyFont(), colour::ink(),
                                  {d.left, d.top});
         text->setWordWrap(true);
-        text->setFixedSize(d.width, d.height);
+        // A longer translation may take another line, into the room below the
+        // box; the English texts fill their boxes as drawn.
+        text->setFixedSize(d.width, std::max(d.height, text->heightForWidth(d.width)));
     }
 
     auto* bar = new QWidget(this);
@@ -94,19 +98,22 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     const int barTop = height() - kButtonBarHeight;
     bar->setGeometry(0, barTop, width(), kButtonBarHeight);
     Qualifybutton =
-        makeButton(bar, "Qualifybutton", "Qualify", {8, kButtonTop}, 65, this, &TMainForm::QualifybuttonClick);
+        makeButton(bar, "Qualifybutton", NC_("main menu button", "Qualify"), {8, kButtonTop}, 65, this, &TMainForm::QualifybuttonClick);
     // A child of the form standing over the bar, at the bar's button height.
-    Presummbutton = makeButton(this, "Presummbutton", "Prepay Summ", {80, barTop + kButtonTop}, 97, this,
+    Presummbutton = makeButton(this, "Presummbutton", N_("Prepay Summ"), {80, barTop + kButtonTop}, 97, this,
                                &TMainForm::PresummbuttonClick);
-    PreTargbutton = makeButton(bar, "PreTargbutton", "Prepay Target", {184, kButtonTop}, 105, this,
+    PreTargbutton = makeButton(bar, "PreTargbutton", N_("Prepay Target"), {184, kButtonTop}, 105, this,
                                &TMainForm::PreTargbuttonClick);
-    Refbutton = makeButton(bar, "Refbutton", "Refinance", {296, kButtonTop}, 73, this, &TMainForm::RefbuttonClick);
+    Refbutton = makeButton(bar, "Refbutton", NC_("main menu button", "Refinance"), {296, kButtonTop}, 73, this, &TMainForm::RefbuttonClick);
     Sellingbutton =
-        makeButton(bar, "Sellingbutton", "Selling", {376, kButtonTop}, 65, this, &TMainForm::SellingbuttonClick);
-    ExitQMbutton = makeButton(bar, "ExitQMbutton", "Exit", {544, kButtonTop}, 73, this, &TMainForm::ExitQMbuttonClick);
+        makeButton(bar, "Sellingbutton", N_("Selling"), {376, kButtonTop}, 65, this, &TMainForm::SellingbuttonClick);
+    ExitQMbutton = makeButton(bar, "ExitQMbutton", N_("Exit"), {544, kButtonTop}, 73, this, &TMainForm::ExitQMbuttonClick);
+
+    // Narrow buttons: their own, shorter translation where a language needs one.
+    for (QPushButton* b : {Qualifybutton, Refbutton})
+        b->setText(QString::fromUtf8(txc("main menu button", b == Qualifybutton ? "Qualify" : "Refinance")));
     // In the free space between Selling and Exit: the five screens' buttons keep their places.
-    Plansbutton = makeButton(bar, "Plansbutton", "Plans", {448, kButtonTop}, 89);
-    Plansbutton->setAccessibleName(QStringLiteral("Plans"));
+    Plansbutton = makeButton(bar, "Plansbutton", N_("Plans"), {448, kButtonTop}, 89);
     Plansbutton->setToolTip(QStringLiteral("New Plan (Ctrl+N), Open Plan (Ctrl+O) and the recent plans"));
     // The shortcuts work with the menu closed.
     NewPlanAction = new QAction(QStringLiteral("&New Plan"), this);

@@ -158,6 +158,7 @@ int main(int argc, char* argv[])
     heldBack().clear();
 
     qm::prepareApplication(app);
+    qm::useSystemLanguage();
     qm::TMainForm menu;
     menu.show();
     // Once the menu runs: the plan window is modal over it.

@@ -12,6 +12,7 @@
 
 #include "cli/arguments.h"
 #include "cli/common.h"
+#include "cli/language.h"
 #include "cli/plan_command.h"
 #include "cli/schedule_command.h"
 #include "core/calculation.h"
@@ -164,6 +165,7 @@ int main(int argc, char** argv)
     if (!parsed.arguments)
         return parsed.status;
     const Arguments& a = *parsed.arguments;
+    qm::cli::chooseMessagesLanguage(a.us);
     switch (a.command) {
     case qm::cli::Command::Help:
         std::cout << usageText();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/convert.h"
+#include "core/i18n.h"
 #include "core/regional.h"
 #include "loan/fault.h"
 
@@ -51,7 +52,8 @@ struct FinalEvent {
     std::optional<FaultKind> fault;  // set for a fault
 
     static FinalEvent warning(std::string text) { return {Kind::Warning, std::move(text), std::nullopt}; }
-    static FinalEvent arithmetic(FaultKind k) { return {Kind::Fault, faultText(k), k}; }
+    // The fault text in the user's language.
+    static FinalEvent arithmetic(FaultKind k) { return {Kind::Fault, tx(faultText(k)), k}; }
     bool operator==(const FinalEvent&) const = default;
 };
 

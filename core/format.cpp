@@ -167,4 +167,24 @@ std::string FixedText(Real value, int precision, int decimals, const RegionalSet
 
 std::string WholeNumberText(long long value) { return std::to_string(value); }
 
+std::string GroupedWholeText(long long value, const RegionalSettings& settings)
+{
+    const std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string out = value < 0 ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        out += digits[i];
+        const std::size_t left = digits.size() - 1 - i;
+        if (left > 0 && left % kGroupDigits == 0)
+            out += settings.thousandsSeparator;
+    }
+    return out;
+}
+
+std::string WholeCurrencyText(long long value, const RegionalSettings& settings)
+{
+    static constexpr const char* kPositive[] = {"SN", "NS", "S N", "N S"};
+    const int format = std::clamp(settings.positiveCurrencyFormat, 0, static_cast<int>(std::size(kPositive)) - 1);
+    return arrange(kPositive[format], GroupedWholeText(value, settings), settings.currencySymbol);
+}
+
 }  // namespace qm

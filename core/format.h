@@ -24,4 +24,11 @@ std::string FixedText(Real value, int precision, int decimals, const RegionalSet
 // The decimal digits of a 32-bit integer, with a minus when negative.
 std::string WholeNumberText(long long value);
 
+// Figures inside messages: digits grouped with the regional thousands
+// separator ("100,000", "100.000"), and a positive whole amount with the
+// currency symbol placed as the regional pattern places it ("$99,999,999",
+// "99.999.999 €").
+std::string GroupedWholeText(long long value, const RegionalSettings& settings);
+std::string WholeCurrencyText(long long value, const RegionalSettings& settings);
+
 }  // namespace qm

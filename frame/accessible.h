@@ -4,13 +4,15 @@
 // assistive technologies announce a change.
 #pragma once
 
+#include "core/i18n.h"
+
 class QLabel;
 class QString;
 
 namespace qm {
 
 // The accessible description of a result that no longer belongs to the fields.
-inline constexpr const char* kEarlierCalculation = "From an earlier calculation";
+inline constexpr const char* kEarlierCalculation = N_("From an earlier calculation");
 
 // Gives `label` the accessible interface of a result. A part that only
 // completes another result's value is hidden: the head reads for both.

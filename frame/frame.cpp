@@ -94,7 +94,7 @@ TCalcForm::TCalcForm(const ScreenLayout& layout, QWidget* parent) : QDialog(pare
 {
     checkLayout(layout_);
     setObjectName(qs(layout_.formName));
-    setWindowTitle(qs(layout_.caption));
+    setWindowTitle(qtx(layout_.caption));
     // A fixed dialog frame: caption bar and close box, no minimise or maximise.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
@@ -129,7 +129,7 @@ void TCalcForm::buildBanner()
     banner_->setObjectName(qs(layout_.bands.banner));
     paint(banner_, colour::white, colour::green);
     makeProductLabel(banner_, "ProductLabel", "TrademarkLabel", {0, 0}, kBannerHeight);
-    makeLabel(banner_, "ScreenNameLabel", qs(layout_.bannerName), bodyFont(true), colour::white, {6, 32},
+    makeLabel(banner_, "ScreenNameLabel", qtx(layout_.bannerName), bodyFont(true), colour::white, {6, 32},
               colour::blue);
 }
 
@@ -140,12 +140,12 @@ void TCalcForm::buildButtonBar()
     auto button = [this](const char* name, const char* text, int left, int width, void (TCalcForm::*handler)()) {
         return makeButton(buttonBar_, name, text, {left, kButtonTop}, width, this, handler);
     };
-    CalculateButton = button("CalculateButton", "Calculate", 8, 75, &TCalcForm::CalculateButtonClick);
-    HelpButton = button("HelpButton", "Help", 96, 75, &TCalcForm::HelpButtonClick);
+    CalculateButton = button("CalculateButton", N_("Calculate"), 8, 75, &TCalcForm::CalculateButtonClick);
+    HelpButton = button("HelpButton", N_("Help"), 96, 75, &TCalcForm::HelpButtonClick);
     // Between Help and Print; Alt+D presses it from anywhere on the screen.
-    DefaultsButton = button("DefaultsButton", "&Defaults", 196, 75, &TCalcForm::DefaultsButtonClick);
-    PrintButton = button("PrintButton", "Print", 296, 75, &TCalcForm::PrintButtonClick);
-    ExitButton = button("ExitButton", "Main Menu", 544, 77, &TCalcForm::ExitButtonClick);
+    DefaultsButton = button("DefaultsButton", N_("&Defaults"), 196, 75, &TCalcForm::DefaultsButtonClick);
+    PrintButton = button("PrintButton", N_("Print"), 296, 75, &TCalcForm::PrintButtonClick);
+    ExitButton = button("ExitButton", N_("Main Menu"), 544, 77, &TCalcForm::ExitButtonClick);
 }
 
 void TCalcForm::buildBody()
@@ -161,13 +161,13 @@ void TCalcForm::buildBody()
         QWidget* parent = decl.panel ? panels_.value(qs(decl.panel)) : this;
         const bool highlightedCaption = decl.kind == LabelKind::Highlighted;
         const bool bold = highlightedCaption || (decl.style & Bold);
-        QLabel* l = makeLabel(parent, decl.name, qs(decl.text), bodyFont(bold),
+        QLabel* l = makeLabel(parent, decl.name, qtx(decl.text), bodyFont(bold),
                               highlightedCaption ? colour::white : colour::ink(), {decl.left, decl.top},
                               highlightedCaption ? colour::green : QColor());
         if (decl.style & RightAligned)
             l->move(decl.left - l->width(), decl.top);
         if (decl.hint)
-            l->setToolTip(qs(decl.hint));
+            l->setToolTip(qtx(decl.hint));
         labels_.insert(l->objectName(), l);
         if (decl.kind == LabelKind::Result) {
             markAsResult(l, decl.continues != nullptr);
@@ -189,7 +189,7 @@ void TCalcForm::buildBody()
         // A caption that alone does not tell two fields apart, "(ccyy):",
         // gives way to the field's fuller name.
         if (fieldSpec.caption)
-            edit->setAccessibleName(qs(fieldSpec.caption));
+            edit->setAccessibleName(qtx(fieldSpec.caption));
         // The hint a mouse user reads on the caption's tooltip.
         edit->setAccessibleDescription(hintOf(decl.caption));
         // Results no longer belong to the fields once one is edited.
@@ -219,7 +219,7 @@ QString TCalcForm::hintOf(const char* captionLabels) const
     for (const LabelDecl& decl : layout_.labels)
         for (const std::string& name : names(captionLabels))
             if (decl.hint && name == decl.name)
-                return qs(decl.hint);
+                return qtx(decl.hint);
     return {};
 }
 
@@ -408,7 +408,7 @@ void TCalcForm::describeResults()
         const QString caption = head.caption ? captionText(head.caption) : QString();
         const QString name = caption.isEmpty() ? value : value.isEmpty() ? caption : caption + QLatin1Char(' ') + value;
         for (QLabel* part : std::as_const(parts))
-            describeResult(part, name, value, stale ? QString::fromLatin1(kEarlierCalculation) : QString());
+            describeResult(part, name, value, stale ? qtx(kEarlierCalculation) : QString());
     }
 }
 
@@ -444,9 +444,9 @@ void TCalcForm::applyOutcome(const Outcome& outcome)
 
 QString TCalcForm::helpText() const
 {
-    QString text = qs(layout_.helpNote);
+    QString text = qtx(layout_.helpNote);
     if (layout_.resultsHelp)
-        text += QStringLiteral("\n\n") + qs(layout_.resultsHelp);
+        text += QStringLiteral("\n\n") + qtx(layout_.resultsHelp);
     return text;
 }
 
@@ -460,9 +460,9 @@ QString TCalcForm::printInPrintLook(const std::function<QString()>& print)
     try {
         failure = print();
     } catch (const std::exception& e) {
-        failure = QStringLiteral("Printing failed: %1").arg(QString::fromLocal8Bit(e.what()));
+        failure = QString::fromStdString(txf(N_("Printing failed: %s"), {e.what()}));
     } catch (...) {
-        failure = QStringLiteral("Printing failed");
+        failure = qtx(N_("Printing failed"));
     }
     setPrintLook(false);
     return failure;
@@ -473,7 +473,7 @@ void TCalcForm::PrintButtonClick()
     const QString failure = printInPrintLook([this] { return printOnDefaultPrinter(*this, windowTitle()); });
     if (failure.isEmpty())
         return;
-    const bool noPrinter = failure == QLatin1String(kNoDefaultPrinter) || failure == QLatin1String(kInvalidPrinter);
+    const bool noPrinter = failure == qtx(kNoDefaultPrinter) || failure == qtx(kInvalidPrinter);
     if (!noPrinter) {
         showApplicationError(this, failure);
         return;

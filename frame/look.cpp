@@ -192,7 +192,7 @@ QLabel* makeProductLabel(QWidget* banner, const char* name, const char* trademar
 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* text, QPoint at, int width)
 {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    auto* button = new QPushButton(qtx(text), parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setFont(bodyFont());
     paintControl(button);
@@ -229,7 +229,7 @@ PicturePanel::PicturePanel(QWidget* parent, const char* name, const char* imageN
     auto* image = new LogoImage(this);
     image->setObjectName(QString::fromLatin1(imageName));
     image->setGeometry(6, 6, 111, 114);
-    image->setAccessibleName(QStringLiteral("Quillmere logo"));
+    image->setAccessibleName(qtx(N_("Quillmere logo")));
 }
 
 void PicturePanel::paintEvent(QPaintEvent*)

@@ -6,6 +6,8 @@
 // the whole window by its device pixel ratio.
 #pragma once
 
+#include "core/i18n.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFrame>
@@ -73,6 +75,9 @@ QFont pixelFont(const char* family, int pixels, bool bold = false, bool italic =
 inline QFont windowFont() { return pixelFont(kSansSerif, 11); }
 inline QFont bodyFont(bool bold = false) { return pixelFont(kSansSerif, 13, bold); }
 
+// A text of the catalogue in the user's language (see core/i18n.h).
+inline QString qtx(const char* source) { return QString::fromUtf8(tx(source)); }
+
 // A plain-text label at `at` sized to its text. With a background colour it is
 // opaque; without one it shows whatever is behind it.
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, const QColor& ink,
@@ -85,8 +90,8 @@ void paint(QWidget* widget, const QColor& ink, const QColor& background = QColor
 // banner, with its trademark mark in the block's top right corner.
 QLabel* makeProductLabel(QWidget* banner, const char* name, const char* trademarkName, QPoint at, int height);
 
-// A push button of the button bar's height in the body font; Enter never
-// presses it. Clicking it calls `handler` on `receiver`.
+// A push button of the button bar's height in the body font, its text (a
+// catalogue source, N_) in the user's language; Enter never presses it. Clicking it calls `handler` on `receiver`.
 QPushButton* makeButton(QWidget* parent, const char* name, const char* text, QPoint at, int width);
 template <class Receiver>
 QPushButton* makeButton(QWidget* parent, const char* name, const char* text, QPoint at, int width,

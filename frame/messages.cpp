@@ -1,4 +1,5 @@
 #include "frame/messages.h"
+#include "frame/look.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -95,12 +96,12 @@ void show(QMessageBox::Icon icon, const QString& title, const QString& text, QWi
 
 void showWarning(QWidget* parent, const QString& text)
 {
-    show(QMessageBox::Warning, QStringLiteral("Warning"), text, parent);
+    show(QMessageBox::Warning, qtx(N_("Warning")), text, parent);
 }
 
 void showInformation(QWidget* parent, const QString& text)
 {
-    show(QMessageBox::Information, QStringLiteral("Information"), text, parent);
+    show(QMessageBox::Information, qtx(N_("Information")), text, parent);
 }
 
 void showApplicationError(QWidget* parent, const QString& text)
@@ -112,9 +113,9 @@ bool offerPdfInstead(QWidget* parent, const QString& failure)
 {
     MessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), failure + QLatin1Char('.'),
                    parent);
-    box.setInformativeText(QString::fromLatin1(kSavePdfOffer));
+    box.setInformativeText(qtx(kSavePdfOffer));
     box.setStandardButtons(QMessageBox::Save | QMessageBox::Cancel);
-    box.button(QMessageBox::Save)->setText(QString::fromLatin1(kSavePdfButton));
+    box.button(QMessageBox::Save)->setText(qtx(kSavePdfButton));
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
     box.exec();

@@ -2,6 +2,8 @@
 // Enter and Esc press, and stands centred on the window it belongs to.
 #pragma once
 
+#include "core/i18n.h"
+
 #include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
@@ -24,8 +26,8 @@ void showApplicationError(QWidget* parent, const QString& text);
 // `failure` (without its full stop), offering to save the page as a PDF file
 // instead. True when the user takes the offer.
 bool offerPdfInstead(QWidget* parent, const QString& failure);
-inline constexpr const char* kSavePdfOffer = "You can save the page as a PDF file instead.";
-inline constexpr const char* kSavePdfButton = "Save as PDF...";
+inline constexpr const char* kSavePdfOffer = N_("You can save the page as a PDF file instead.");
+inline constexpr const char* kSavePdfButton = N_("Save as PDF...");
 
 // A message box that stays above the screens (they stay on top), is centred
 // on its parent's window (kept on the screen), and is never so narrow that

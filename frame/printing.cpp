@@ -1,4 +1,5 @@
 #include "frame/printing.h"
+#include "frame/look.h"
 
 #include <QDir>
 #include <QEvent>
@@ -20,7 +21,7 @@ QString printFormImage(QWidget& form, QPrinter& printer)
     // One image pixel per layout pixel, whatever the screen's scale factor.
     QImage image(form.size(), QImage::Format_RGB32);
     if (image.isNull())
-        return QStringLiteral("The screen could not be drawn for printing");
+        return qtx(N_("The screen could not be drawn for printing"));
     image.fill(form.palette().color(form.backgroundRole()));
     form.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
 
@@ -28,7 +29,7 @@ QString printFormImage(QWidget& form, QPrinter& printer)
     printer.setCopyCount(1);
     QPainter painter;
     if (!painter.begin(&printer))
-        return QString::fromLatin1(kInvalidPrinter);
+        return qtx(kInvalidPrinter);
     // Otherwise the PDF engine may store the image as JPEG when that is
     // smaller, blurring the text.
     painter.setRenderHint(QPainter::LosslessImageRendering);
@@ -36,9 +37,9 @@ QString printFormImage(QWidget& form, QPrinter& printer)
                         qreal(image.height()) * printer.logicalDpiY() / kFormPixelsPerInch);
     painter.drawImage(target, image);
     if (!painter.end())
-        return QStringLiteral("The print job could not be finished");
+        return qtx(N_("The print job could not be finished"));
     if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
-        return QStringLiteral("The printer reported an error while printing");
+        return qtx(N_("The printer reported an error while printing"));
     return {};
 }
 
@@ -48,12 +49,12 @@ QString printOnDefaultPrinter(QWidget& form, const QString& jobName)
     // with no file name, and nothing at all reaches a printer.
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull() || info.printerName().isEmpty())
-        return QString::fromLatin1(kNoDefaultPrinter);
+        return qtx(kNoDefaultPrinter);
 
     QPrinter printer(info, QPrinter::HighResolution);
     // A printer the print server no longer knows also falls back to PDF output.
     if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat)
-        return QString::fromLatin1(kInvalidPrinter);
+        return qtx(kInvalidPrinter);
     printer.setDocName(jobName);
     return printFormImage(form, printer);
 }
@@ -66,8 +67,9 @@ QString printFormToPdf(QWidget& form, const QString& path, const QString& jobNam
     printer.setDocName(jobName);
     const QString failure = printFormImage(form, printer);
     // A PDF "printer" that cannot be opened is a file that cannot be written.
-    if (failure == QLatin1String(kInvalidPrinter))
-        return QStringLiteral("The file %1 could not be written").arg(QDir::toNativeSeparators(path));
+    if (failure == qtx(kInvalidPrinter))
+        return QString::fromStdString(
+            txf(N_("The file %s could not be written"), {QDir::toNativeSeparators(path).toStdString()}));
     return failure;
 }
 
@@ -90,8 +92,8 @@ QString pdfFilePath(const QString& chosen)
 
 QString askPdfFile(QWidget* parent, const QString& suggested)
 {
-    const QString chosen = QFileDialog::getSaveFileName(parent, QStringLiteral("Save the page as PDF"), suggested,
-                                                        QStringLiteral("PDF files (*.pdf)"));
+    const QString chosen = QFileDialog::getSaveFileName(parent, qtx(N_("Save the page as PDF")), suggested,
+                                                        qtx(N_("PDF files (*.pdf)")));
     return chosen.isEmpty() ? QString() : pdfFilePath(chosen);
 }
 

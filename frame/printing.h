@@ -2,6 +2,8 @@
 // at the size the body has on a 96-dpi screen, on one page.
 #pragma once
 
+#include "core/i18n.h"
+
 #include <QString>
 
 class QPrintDialog;
@@ -48,7 +50,7 @@ QString askPdfFile(QWidget* parent, const QString& suggested);
 // is kept.
 void suggestPdfFile(QPrintDialog& dialog, const QString& title);
 
-inline constexpr const char* kNoDefaultPrinter = "There is no default printer currently selected";
-inline constexpr const char* kInvalidPrinter = "Printer selected is not valid";
+inline constexpr const char* kNoDefaultPrinter = N_("There is no default printer currently selected");
+inline constexpr const char* kInvalidPrinter = N_("Printer selected is not valid");
 
 }  // namespace qm

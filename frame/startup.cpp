@@ -1,5 +1,7 @@
 #include "frame/startup.h"
 
+#include "core/i18n.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
@@ -41,6 +43,13 @@ void prepareApplication(QApplication& app)
     app.setWindowIcon(QIcon(logo()));
 
     setAppRegionalSettings(systemRegionalSettings());
+}
+
+bool useSystemLanguage()
+{
+    // The catalogues lie where the install puts them relative to the program:
+    // <prefix>/bin/quillmere and <prefix>/share/locale (the build tree alike).
+    return useTranslations(localeDirBeside(QCoreApplication::applicationDirPath().toStdString()));
 }
 
 const RegionalSettings& appRegionalSettings() { return settingsInUse(); }

@@ -17,6 +17,11 @@ inline constexpr const char* kApplicationTitle = "Quillmere 1.0";
 // exists: its constructor sets the process locale that the settings come from.
 void prepareApplication(QApplication& app);
 
+// Texts in the language of the system's messages locale (LANGUAGE, LC_ALL,
+// LC_MESSAGES, LANG) where a catalogue exists; English otherwise. The program
+// calls it at start-up; the tests of the English texts do not.
+bool useSystemLanguage();
+
 // The regional settings every screen converts and formats with: read once at
 // start-up, replaceable by tests.
 const RegionalSettings& appRegionalSettings();

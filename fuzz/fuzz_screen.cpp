@@ -126,6 +126,20 @@ bool isPlainNumber(std::string_view text, const std::string& sep)
     return text.empty();
 }
 
+// The two figures that stand inside fixed words (the loan limit message and
+// the rate of return's upper bound) as `s` writes them, back in the United
+// States form; written out from the settings' fields, not by the formatter.
+std::string figuresAsUnitedStates(std::string text, const RegionalSettings& s)
+{
+    const std::string limit = "99" + s.thousandsSeparator + "999" + s.thousandsSeparator + "999";
+    const char* const kPatterns[] = {"SN", "NS", "S N", "N S"};
+    std::string currency;
+    for (const char* c = kPatterns[std::clamp(s.positiveCurrencyFormat, 0, 3)]; *c; ++c)
+        currency += *c == 'N' ? limit : *c == 'S' ? s.currencySymbol : std::string(1, *c);
+    text = replaceAll(text, "limit is " + currency, "limit is $99,999,999");
+    return replaceAll(text, "over 100" + s.thousandsSeparator + "000 percent", "over 100,000 percent");
+}
+
 // A result text in a settings-free form: currency texts as sign and digits,
 // plain numbers with "." for their decimal separator, fixed words as they are.
 std::string canonical(const std::string& text, const RegionalSettings& s)
@@ -354,10 +368,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::none_of(texts.begin(), texts.end(), [](const std::string& t) { return t.find('\x01') != t.npos; })) {
         const FieldTexts otherTexts = withSeparator(texts, other.decimalSeparator);
         const Outcome elsewhere = screen->calculate(otherTexts, other);
-        bool agree = elsewhere.message == first.message && elsewhere.writes.size() == first.writes.size();
+        std::optional<qm::FinalEvent> message = elsewhere.message;
+        if (message)
+            message->text = figuresAsUnitedStates(message->text, other);
+        bool agree = message == first.message && elsewhere.writes.size() == first.writes.size();
         for (std::size_t i = 0; agree && i < first.writes.size(); ++i)
             agree = first.writes[i].label == elsewhere.writes[i].label &&
-                    canonical(first.writes[i].text, us) == canonical(elsewhere.writes[i].text, other);
+                    canonical(first.writes[i].text, us) ==
+                        canonical(figuresAsUnitedStates(elsewhere.writes[i].text, other), other);
         if (!agree)
             qm::fuzz::fail(where + "and with the settings of symbol " + qm::fuzz::quoted(other.currencySymbol) +
                            ", decimal " + qm::fuzz::quoted(other.decimalSeparator) + " for " + showTexts(otherTexts) +

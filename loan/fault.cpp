@@ -3,16 +3,20 @@
 #include <cfenv>
 #include <fpu_control.h>
 
+// Marks the texts for the catalogue; core translates them where it reports a
+// fault (this layer knows nothing of languages).
+#define N_(text) text
+
 namespace qm {
 
 const char* faultText(FaultKind kind)
 {
     switch (kind) {
-    case FaultKind::InvalidOperation: return "Invalid floating point operation";
-    case FaultKind::DivisionByZero: return "Floating point division by zero";
-    case FaultKind::Overflow: return "Floating point overflow";
+    case FaultKind::InvalidOperation: return N_("Invalid floating point operation");
+    case FaultKind::DivisionByZero: return N_("Floating point division by zero");
+    case FaultKind::Overflow: return N_("Floating point overflow");
     }
-    return "Floating point fault";
+    return N_("Floating point fault");
 }
 
 void raiseFault(FaultKind kind) { throw ArithmeticFault(kind); }

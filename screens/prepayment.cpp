@@ -1,6 +1,7 @@
 #include "screens/prepayment.h"
 
 #include "core/format.h"
+#include "core/i18n.h"
 #include "loan/rate_of_return.h"
 #include "plan/decimal.h"
 #include "screens/loan_limits.h"
@@ -11,6 +12,7 @@ namespace {
 
 constexpr int kReturnDigits = 6;
 constexpr int kReturnDecimals = 3;
+constexpr long long kReturnLimitPercent = 100000;
 
 }  // namespace
 
@@ -18,26 +20,27 @@ std::optional<CheckFailure> LoanEntryCheck(Real loan, Real rateFraction, long lo
                                            Count startYear)
 {
     if (!(loan > 0))
-        return CheckFailure{"Loan Amount must be greater than zero", "LnBal"};
+        return CheckFailure{tx(N_("Loan Amount must be greater than zero")), "LnBal"};
     if (!(rateFraction > 0))
-        return CheckFailure{"Interest Rate must be greater than zero", "AnnRte"};
+        return CheckFailure{tx(N_("Interest Rate must be greater than zero")), "AnnRte"};
     if (termMonths <= 0)
-        return CheckFailure{"Term must be greater than zero", "Trm"};
+        return CheckFailure{tx(N_("Term must be greater than zero")), "Trm"};
     if (startMonth < 1 || startMonth > 12)
-        return CheckFailure{"Loan start month must be 1 to 12", "LnStMm"};
+        return CheckFailure{tx(N_("Loan start month must be 1 to 12")), "LnStMm"};
     if (startYear < 1950)
-        return CheckFailure{"Loan start year assumed greater than 1950", "LnStCcyy"};
+        return CheckFailure{tx(N_("Loan start year assumed greater than 1950")), "LnStCcyy"};
     return std::nullopt;
 }
 
-std::optional<CheckFailure> LoanLimitCheck(Real loan, Real rateFraction, long long termMonths)
+std::optional<CheckFailure> LoanLimitCheck(Real loan, Real rateFraction, long long termMonths,
+                                           const RegionalSettings& settings)
 {
     if (loan > kLoanLimit)
-        return CheckFailure{kLoanLimitCheck, "LnBal"};
+        return CheckFailure{LoanLimitMessage(settings), "LnBal"};
     if (rateFraction > kRateLimit)
-        return CheckFailure{kRateLimitCheck, "AnnRte"};
+        return CheckFailure{tx(kRateLimitCheck), "AnnRte"};
     if (termMonths > kTermLimitMonths)
-        return CheckFailure{kTermLimitCheck, "Trm"};
+        return CheckFailure{tx(kTermLimitCheck), "Trm"};
     return std::nullopt;
 }
 
@@ -72,8 +75,10 @@ std::string RateOfReturnText(Real interestSaved, Real prepayAmount, Count prepay
 {
     const RateOfReturn r = RateOfReturnSearch(interestSaved, prepayAmount, prepayments);
     switch (r.outcome) {
-    case ReturnOutcome::Negative: return "Return would be negative";
-    case ReturnOutcome::OverLimit: return "Return over 100,000 percent";
+    case ReturnOutcome::Negative: return tx(N_("Return would be negative"));
+    case ReturnOutcome::OverLimit:
+        // %s: the limit, 100,000, grouped the regional way.
+        return txf(N_("Return over %s percent"), {GroupedWholeText(kReturnLimitPercent, settings)});
     case ReturnOutcome::Rate: break;
     }
     return FixedText(r.percent, kReturnDigits, kReturnDecimals, settings);

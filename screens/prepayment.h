@@ -1,6 +1,7 @@
 // What the two prepayment screens share: the rate of return label's text.
 #pragma once
 
+#include "core/i18n.h"
 #include <optional>
 #include <string>
 
@@ -13,7 +14,7 @@ namespace qm {
 
 // A loan amount so tiny (a denormal) that its payment rounds to nothing and
 // even the run without prepayment never ends.
-inline constexpr const char* kLoanTooSmall = "Loan Amount is too small to be paid off";
+inline constexpr const char* kLoanTooSmall = N_("Loan Amount is too small to be paid off");
 
 // The two runs a prepayment screen's Calculate made, with what it made them
 // from: enough to run them again month by month. Filled once both runs are
@@ -34,7 +35,7 @@ struct PrepaymentRuns {
 // A failed check: its message and the field it is about (both screens name
 // the loan fields alike).
 struct CheckFailure {
-    const char* message;
+    std::string message;
     const char* field;
 };
 
@@ -43,7 +44,8 @@ struct CheckFailure {
 // their own date checks, then the limits.
 std::optional<CheckFailure> LoanEntryCheck(Real loan, Real rateFraction, long long termMonths, Count startMonth,
                                            Count startYear);
-std::optional<CheckFailure> LoanLimitCheck(Real loan, Real rateFraction, long long termMonths);
+std::optional<CheckFailure> LoanLimitCheck(Real loan, Real rateFraction, long long termMonths,
+                                           const RegionalSettings& settings);
 
 // A prepayment screen's loan and prepayment as a payoff plan of one monthly
 // extra: the loan and rate as typed (read exactly, in the regional

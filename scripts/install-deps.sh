@@ -17,6 +17,8 @@ build_packages=(
   librsvg2-bin dpkg-dev
   # the Schedule window's spreadsheet export
   libxlsxwriter-dev pkg-config
+  # the translations: msgfmt compiles them, xgettext checks they are complete
+  gettext
 )
 # What the tests drive: a virtual display, input and screenshots, the
 # accessibility bus, a print server with a PDF printer, PDF rendering.

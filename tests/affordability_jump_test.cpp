@@ -526,13 +526,17 @@ void expectCountsAddUp(const SearchResult& r, unsigned on)
 {
     EXPECT_EQ(1 + r.singleSteps + r.baseSteps + r.exactJumps + r.tieJumps + r.driftJumps, r.trials());
     EXPECT_LE(r.integerSteps, r.baseSteps);
-    for (const SpeedUpCounter& c : kSpeedUps)
-        if ((on & c.speedUp) == 0 && c.speedUp != kBaseStretches)
+    for (const SpeedUpCounter& c : kSpeedUps) {
+        if ((on & c.speedUp) == 0 && c.speedUp != kBaseStretches) {
             EXPECT_EQ(r.*c.trials, 0) << c.name << " was off";
-    if ((on & (kBaseStretches | kIntegerBaseSteps)) == 0)
+        }
+    }
+    if ((on & (kBaseStretches | kIntegerBaseSteps)) == 0) {
         EXPECT_EQ(r.baseSteps, 0);
-    if ((on & kBaseStretches) == 0)
+    }
+    if ((on & kBaseStretches) == 0) {
         EXPECT_EQ(r.baseSteps, r.integerSteps);
+    }
 }
 
 TEST(AffordabilitySpeedUps, EachAloneOnItsOwnInputsEqualsStepping)

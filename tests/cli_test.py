@@ -48,6 +48,53 @@ class PlainOutput(unittest.TestCase):
             self.assertEqual(run("selling", "rec=7,5", env={"LC_ALL": "de_DE.UTF-8"})[0], 0)
 
 
+def installed(locale):
+    out = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    return locale.replace("UTF-8", "utf8") in out
+
+
+class Language(unittest.TestCase):
+    """Messages and the words a screen writes follow the messages locale; keys,
+    labels and JSON names stay English; --us is English with US settings."""
+
+    CASES = [
+        # env, arguments, expected output (words from po/*.po, figures by hand)
+        ({"LC_ALL": "de_DE.UTF-8"}, ["selling", "esp=0"],
+         "!warning\tDer geschätzte Verkaufspreis muss größer als 0 sein\n"),
+        ({"LC_ALL": "fr_FR.UTF-8"}, ["selling", "esp=0"],
+         "!warning\tLe prix de vente estimé doit être supérieur à 0\n"),
+        ({"LC_ALL": "de_DE.UTF-8"}, ["prepay-summary", "LnBal=100000000"],
+         "!warning\tDer Darlehensbetrag ist auf 99.999.999 \u20ac begrenzt\n"),
+        ({"LC_ALL": "de_DE.UTF-8"}, ["--us", "prepay-summary", "LnBal=100000000"],
+         "!warning\tLoan Amount limit is $99,999,999\n"),
+        # English texts, German regional settings: the figure is still German
+        ({"LC_ALL": "", "LANG": "de_DE.UTF-8", "LC_MESSAGES": "C"}, ["prepay-summary", "LnBal=100000000"],
+         "!warning\tLoan Amount limit is 99.999.999 \u20ac\n"),
+        # LANGUAGE picks among the catalogues once the messages locale is set
+        ({"LANG": "de_DE.UTF-8", "LC_ALL": "", "LANGUAGE": "fr"}, ["selling", "esp=0"],
+         "!warning\tLe prix de vente estimé doit être supérieur à 0\n"),
+        ({"LC_ALL": "de_DE.UTF-8"}, ["selling", "rec=1e4931"],
+         "oesp\t180.000,00 \u20ac\n!error\tGleitkommaüberlauf.\n"),
+    ]
+
+    def test_messages_follow_the_locale(self):
+        if not (installed("de_DE.UTF-8") and installed("fr_FR.UTF-8")):
+            self.skipTest("de_DE and fr_FR are not generated (scripts/install-deps.sh test does it)")
+        for env, args, expected in self.CASES:
+            with self.subTest(env=env, args=args):
+                self.assertEqual(run(*args, env=env)[1], expected)
+
+    def test_an_untranslated_language_stays_english_and_keys_never_change(self):
+        rc, out, _ = run("selling", "esp=0", env={"LC_ALL": "en_US.UTF-8"})
+        self.assertEqual(out, "!warning\tEstimated Selling Price must be greater than 0\n")
+        if not installed("de_DE.UTF-8"):
+            self.skipTest("de_DE is not generated")
+        _, out, _ = run("--json", "prepay-summary", env={"LC_ALL": "de_DE.UTF-8"})
+        doc = json.loads(out)
+        self.assertEqual(list(doc), ["screen", "writes", "message"])
+        self.assertEqual(doc["writes"][-2], {"label": "NewMm", "text": "Januar"})
+
+
 class JsonOutput(unittest.TestCase):
     def test_writes_and_null_message(self):
         rc, out, _ = run("--us", "--json", "selling")

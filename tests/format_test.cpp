@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/format.h"
+#include "core/i18n.h"
 
 namespace qm {
 namespace {
@@ -160,6 +161,64 @@ TEST(Formats, IgnoreTheProcessLocale)
     std::setlocale(LC_ALL, saved.c_str());
     EXPECT_EQ(currency, "$1,234.50");
     EXPECT_EQ(fixed, "8.370");
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// Figures inside messages: grouped whole numbers and whole amounts, worked out
+// by hand for each setting.
+TEST(MessageFigures, GroupWholeNumbersAndPlaceTheSymbolTheRegionalWay)
+{
+    const RegionalSettings german{"\u20AC", 3, 8, ".", ","};
+    const RegionalSettings french{"\u20AC", 3, 8, "\u202F", ","};
+    const RegionalSettings swiss{"CHF", 2, 12, "\u2019", "."};
+    const RegionalSettings suffix{"kr", 1, 5, ".", ","};
+    struct Case { const char* name; RegionalSettings settings; long long value; const char* grouped; const char* amount; };
+    const Case kCases[] = {
+        {"us", kUs, 99999999, "99,999,999", "$99,999,999"},
+        {"us, 100000", kUs, 100000, "100,000", "$100,000"},
+        {"de", german, 99999999, "99.999.999", "99.999.999 \u20AC"},
+        {"de, 100000", german, 100000, "100.000", "100.000 \u20AC"},
+        {"fr", french, 99999999, "99\u202F999\u202F999", "99\u202F999\u202F999 \u20AC"},
+        {"ch, symbol first with a blank", swiss, 1234, "1\u2019234", "CHF 1\u2019234"},
+        {"symbol after without a blank", suffix, 1000, "1.000", "1.000kr"},
+        {"three digits, no separator", german, 999, "999", "999 \u20AC"},
+        {"zero", kUs, 0, "0", "$0"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GroupedWholeText(c.value, c.settings), c.grouped);
+        EXPECT_EQ(WholeCurrencyText(c.value, c.settings), c.amount);
+    }
+    EXPECT_EQ(GroupedWholeText(-1234567, german), "-1.234.567");
+}
+
+// Templates: %s in order, %1$s ... by position (a translation may reorder),
+// %% a percent sign; a placeholder without an argument is left empty.
+TEST(MessageTemplates, FillPlaceholdersInOrderOrByPosition)
+{
+    struct Case { const char* pattern; std::initializer_list<std::string_view> args; const char* filled; };
+    const Case kCases[] = {
+        {"Loan Amount limit is %s", {"$99,999,999"}, "Loan Amount limit is $99,999,999"},
+        {"%s then %s", {"a", "b"}, "a then b"},
+        {"%2$s before %1$s", {"a", "b"}, "b before a"},
+        {"%1$s and %1$s", {"x"}, "x and x"},
+        {"100%% sure of %s", {"it"}, "100% sure of it"},
+        {"% of loan allowed", {}, "% of loan allowed"},
+        {"no placeholder", {"unused"}, "no placeholder"},
+        {"missing %s", {}, "missing "},
+        {"trailing %", {}, "trailing %"},
+        {"%d is no placeholder", {"a"}, "%d is no placeholder"},
+        {"%12$s beyond", {"a"}, " beyond"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(fillTemplate(c.pattern, c.args), c.filled);
+    }
 }
 
 }  // namespace

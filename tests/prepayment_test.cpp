@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "screen_cases.h"
+#include "screens/prepayment.h"
 #include "screens/presumm/presumm.h"
 #include "screens/pretarg/pretarg.h"
 
@@ -57,6 +58,30 @@ TEST_P(PrepaymentScreens, SharedLoanEntryAndLimitChecks) { expectCases(*GetParam
 
 INSTANTIATE_TEST_SUITE_P(Both, PrepaymentScreens, testing::Values(&presumm::kScreen, &pretarg::kScreen),
                          [](const auto& info) { return info.index == 0 ? "Summary" : "Target"; });
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// The figures inside the loan limit and rate of return texts follow the
+// regional settings (the words stay English without a catalogue).
+TEST(PrepaymentFigures, TheLimitAndTheReturnBoundUseTheRegionalFormat)
+{
+    const RegionalSettings german{"\u20AC", 3, 8, ".", ","};
+    for (const ScreenDef* screen : {&presumm::kScreen, &pretarg::kScreen}) {
+        SCOPED_TRACE(screen->id);
+        FieldTexts texts = defaultTexts(screen->fields, german);
+        texts[static_cast<std::size_t>(fieldIndex(screen->fields, "LnBal"))] = "100000000";
+        const Outcome o = screen->calculate(texts, german);
+        ASSERT_TRUE(o.message);
+        EXPECT_EQ(o.message->text, "Loan Amount limit is 99.999.999 \u20AC");
+    }
+    // An interest saving far beyond what any rate up to 100,000 percent earns.
+    EXPECT_EQ(RateOfReturnText(1e30L, 1, 2, german), "Return over 100.000 percent");
+    EXPECT_EQ(RateOfReturnText(1e30L, 1, 2, RegionalSettings::unitedStates()), "Return over 100,000 percent");
+}
 
 }  // namespace
 }  // namespace qm

@@ -1,6 +1,7 @@
 #include "screens/presumm/PreSummSource.h"
 
 #include "screens/presumm/presumm.h"
+#include "core/i18n.h"
 
 namespace qm {
 
@@ -18,24 +19,24 @@ const FieldDecl kFieldPlaces[] = {
 };
 
 const LabelDecl kLabels[] = {
-    caption("Label2", 16, 72, "Loan Amount:", "Must be numeric; can include decimal point"),
-    caption("Label3", 18, 98, "Interest Rate:", "Must be numeric and greater than 0; can include decimal point"),
+    caption("Label2", 16, 72, N_("Loan Amount:"), N_("Must be numeric; can include decimal point")),
+    caption("Label3", 18, 98, N_("Interest Rate:"), N_("Must be numeric and greater than 0; can include decimal point")),
     // Two blanks after the semicolon, as the hint has always read.
-    caption("Label4", 16, 124, "Term (years):", "Must be numeric and greater than 0;  decimal point NOT allowed"),
-    caption("Label5", 5, 150, "Loan start (mth):", "Starting month of loan must be between 1 and 12, NO decimal point"),
-    caption("Year", 142, 150, "(ccyy):", "Starting year of loan must be numeric and include the century"),
-    caption("Label6", 24, 176, "Prepay Amt:", "Must be numeric; can be zero or include decimal point"),
-    caption("Label7", 16, 202, "Start prepaying at pmt #:", "Which payment to start prepayments with; must be numeric"),
+    caption("Label4", 16, 124, N_("Term (years):"), N_("Must be numeric and greater than 0;  decimal point NOT allowed")),
+    caption("Label5", 5, 150, N_("Loan start (mth):"), N_("Starting month of loan must be between 1 and 12, NO decimal point")),
+    caption("Year", 142, 150, N_("(ccyy):"), N_("Starting year of loan must be numeric and include the century")),
+    caption("Label6", 24, 176, N_("Prepay Amt:"), N_("Must be numeric; can be zero or include decimal point")),
+    caption("Label7", 16, 202, N_("Start prepaying at pmt #:"), N_("Which payment to start prepayments with; must be numeric")),
 
-    caption("Label8", 232, 78, "Monthly payment (PI):"),
-    caption("Label9", 265, 102, "New Monthly PI:"),
-    caption("Label10", 243, 126, "Interest, no prepay:"),
-    caption("Label14", 235, 150, "Interest, with prepay:"),
-    highlighted("Label15", 254, 174, "Interest saved:"),
-    caption("Label16", 242, 198, "Time saved (mths):"),
-    caption("Label18", 241, 222, "New term (months):"),
-    highlighted("Label19", 254, 246, "New end date:"),
-    caption("Label20", 242, 272, "Rate of Return (%):"),
+    caption("Label8", 232, 78, N_("Monthly payment (PI):")),
+    caption("Label9", 265, 102, N_("New Monthly PI:")),
+    caption("Label10", 243, 126, N_("Interest, no prepay:")),
+    caption("Label14", 235, 150, N_("Interest, with prepay:")),
+    highlighted("Label15", 254, 174, N_("Interest saved:")),
+    caption("Label16", 242, 198, N_("Time saved (mths):")),
+    caption("Label18", 241, 222, N_("New term (months):")),
+    highlighted("Label19", 254, 246, N_("New end date:")),
+    caption("Label20", 242, 272, N_("Rate of Return (%):")),
 
     result("MthPay", 368, 78, "Label8"),
     result("NmthPay", 368, 102, "Label9"),
@@ -56,8 +57,8 @@ const LabelDecl kLabels[] = {
 const ScreenLayout kPreSummLayout = {
     .screen = presumm::kScreen,
     .formName = "PreSummForm",
-    .caption = "QM Prepay Summary",
-    .bannerName = "Prepay Summary",
+    .caption = N_("QM Prepay Summary"),
+    .bannerName = N_("Prepay Summary"),
     .clientWidth = 632,
     .clientHeight = 413,
     .bands = {.banner = "Panel1", .picture = "Panel2", .buttonBar = "bottompanel"},

@@ -4,17 +4,18 @@
 #include "loan/amortization.h"
 #include "loan/formulas.h"
 #include "screens/prepayment.h"
+#include "core/i18n.h"
 
 namespace qm::presumm {
 
 const FieldSpec kFields[7] = {
-    {"LnBal", "100000", 0, FieldKind::Real, "Loan Amount:"},
-    {"AnnRte", "8.5", 0, FieldKind::Real, "Interest Rate:"},
-    {"Trm", "30", 0, FieldKind::Integer, "Term (years):"},
-    {"LnStMm", "6", 2, FieldKind::Integer, "Loan start (mth):"},
-    {"LnStCcyy", "1995", 4, FieldKind::Integer, "Loan start year (ccyy):"},
-    {"PreAmt", "50", 0, FieldKind::Real, "Prepay Amt:"},
-    {"PreNbr", "1", 3, FieldKind::Integer, "Start prepaying at pmt #:"},
+    {"LnBal", "100000", 0, FieldKind::Real, N_("Loan Amount:")},
+    {"AnnRte", "8.5", 0, FieldKind::Real, N_("Interest Rate:")},
+    {"Trm", "30", 0, FieldKind::Integer, N_("Term (years):")},
+    {"LnStMm", "6", 2, FieldKind::Integer, N_("Loan start (mth):")},
+    {"LnStCcyy", "1995", 4, FieldKind::Integer, N_("Loan start year (ccyy):")},
+    {"PreAmt", "50", 0, FieldKind::Real, N_("Prepay Amt:")},
+    {"PreNbr", "1", 3, FieldKind::Integer, N_("Start prepaying at pmt #:")},
 };
 
 const char* const kResultLabels[10] = {"MthPay",    "NmthPay", "IntNoPay", "IntWthPay", "IntSaved",
@@ -23,9 +24,10 @@ const char* const kResultLabels[10] = {"MthPay",    "NmthPay", "IntNoPay", "IntW
 namespace {
 
 // By end index mod 12: an index divisible by 12 is December of the year before.
-constexpr const char* kMonthNames[12] = {"December,", "January,", "February,", "March,",
-                                         "April,",    "May,",     "June,",     "July,",
-                                         "August,",   "September,", "October,", "November,"};
+// The comma belongs to the English month; other languages write none.
+constexpr const char* kMonthNames[12] = {N_("December,"), N_("January,"),   N_("February,"), N_("March,"),
+                                         N_("April,"),    N_("May,"),       N_("June,"),     N_("July,"),
+                                         N_("August,"),   N_("September,"), N_("October,"),  N_("November,")};
 
 }  // namespace
 
@@ -49,18 +51,18 @@ Outcome PrepaySummaryCalculation(const FieldTexts& texts, const RegionalSettings
         const Count startYear = in.integer("LnStCcyy");
         const Count prepayStart = in.integer("PreNbr");
         if (in.failed())
-            return out.warn(kInputError, in.failedField());
+            return out.warn(tx(kInputError), in.failedField());
 
         if (const auto problem = LoanEntryCheck(loan, rate, months, startMonth, startYear))
             return out.warn(problem->message, problem->field);
-        if (const auto problem = LoanLimitCheck(loan, rate, months))
+        if (const auto problem = LoanLimitCheck(loan, rate, months, settings))
             return out.warn(problem->message, problem->field);
         if (prepayStart <= 0)
-            return out.warn("Prepayment start number must be greater than 0", "PreNbr");
+            return out.warn(tx(N_("Prepayment start number must be greater than 0")), "PreNbr");
         if (months < prepayStart)
-            return out.warn("Prepayment start number exceeds Term (in months)", "PreNbr");
+            return out.warn(tx(N_("Prepayment start number exceeds Term (in months)")), "PreNbr");
         if (loan < prepay)
-            return out.warn("Prepayment amount exceeds Loan amount", "PreAmt");
+            return out.warn(tx(N_("Prepayment amount exceeds Loan amount")), "PreAmt");
 
         const Count n = static_cast<Count>(months);
         // The year has at most four digits, so the index stays far inside 32 bits.
@@ -72,12 +74,12 @@ Outcome PrepaySummaryCalculation(const FieldTexts& texts, const RegionalSettings
 
         const RunResult plain = AmortizationRun(loan, i, payment, prepay, kNoPrepaymentStart, startIndex);
         if (plain.outcome == RunOutcome::NeverPaidOff)
-            return out.warn(kLoanTooSmall, "LnBal");
+            return out.warn(tx(kLoanTooSmall), "LnBal");
         out.write("IntNoPay", CurrencyText(plain.totalInterest, settings));
 
         const RunResult prepaid = AmortizationRun(loan, i, payment, prepay, prepayStart, startIndex);
         if (prepaid.outcome == RunOutcome::NeverPaidOff)
-            return out.warn(kNeverPaidOff, "PreAmt");
+            return out.warn(tx(kNeverPaidOff), "PreAmt");
         out.write("IntWthPay", CurrencyText(prepaid.totalInterest, settings));
         runs = {loan, i, payment, prepay, prepayStart, startIndex, n, prepay, plain, prepaid};
 
@@ -91,7 +93,7 @@ Outcome PrepaySummaryCalculation(const FieldTexts& texts, const RegionalSettings
         if (endMonth == 0)
             --endYear;
         out.write("NewCcyy", WholeNumberText(endYear));
-        out.write("NewMm", kMonthNames[endMonth]);
+        out.write("NewMm", tx(kMonthNames[endMonth]));
 
         out.write("RateRet", RateOfReturnText(saved, prepay, prepaid.months - prepayStart + 1, settings));
     });

@@ -1,6 +1,7 @@
 #include "screens/pretarg/PreTargSource.h"
 
 #include "screens/pretarg/pretarg.h"
+#include "core/i18n.h"
 
 namespace qm {
 
@@ -28,29 +29,29 @@ constexpr int kValues = 368;
 constexpr int kCaptionsEnd = 362;
 
 const LabelDecl kLabels[] = {
-    caption("Label1", 6, row(1), "Loan Amount:", "Loan amount must be greater than 0, can include decimal point"),
-    caption("Label2", 6, row(2), "Interest Rate:", "Interest rate must be greater than 0, can include decimal"),
-    caption("Label3", 6, row(3), "Term (years):", "Term must be greater than 0, can NOT include decimal"),
-    caption("Label4", 6, row(4), "Loan start (mth):",
-            "Loan start month must be between 1 and 12, can NOT include decimal"),
-    caption("Label5", 142, row(4), "(ccyy):",
-            "Loan start century and year must be greater than 0, can NOT include decimal"),
-    highlighted("Label7", 6, row(5), "Target month:",
-                "Target month must be between 1 and 12, can NOT include decimal"),
-    highlighted("Label8", 140, row(5), "(ccyy):",
-                "Target century and year must be greater than 0, can NOT include decimal"),
-    caption("Label6", 6, row(6), "Start prepaying at pmt #:",
-            "Payment number to start prepayment on can NOT include decimal"),
+    caption("Label1", 6, row(1), N_("Loan Amount:"), N_("Loan amount must be greater than 0, can include decimal point")),
+    caption("Label2", 6, row(2), N_("Interest Rate:"), N_("Interest rate must be greater than 0, can include decimal")),
+    caption("Label3", 6, row(3), N_("Term (years):"), N_("Term must be greater than 0, can NOT include decimal")),
+    caption("Label4", 6, row(4), N_("Loan start (mth):"),
+            N_("Loan start month must be between 1 and 12, can NOT include decimal")),
+    caption("Label5", 142, row(4), N_("(ccyy):"),
+            N_("Loan start century and year must be greater than 0, can NOT include decimal")),
+    highlighted("Label7", 6, row(5), N_("Target month:"),
+                N_("Target month must be between 1 and 12, can NOT include decimal")),
+    highlighted("Label8", 140, row(5), N_("(ccyy):"),
+                N_("Target century and year must be greater than 0, can NOT include decimal")),
+    caption("Label6", 6, row(6), N_("Start prepaying at pmt #:"),
+            N_("Payment number to start prepayment on can NOT include decimal")),
 
-    captionEndingAt("Label9", kCaptionsEnd, resultRow(1), "Monthly payment (PI):"),
-    captionEndingAt("Label10", kCaptionsEnd, resultRow(2), "Interest, no prepay:"),
-    captionEndingAt("Label14", kCaptionsEnd, resultRow(3), "Interest, with prepay:"),
-    highlightedEndingAt("Label15", kCaptionsEnd, resultRow(4), "Interest saved:"),
-    captionEndingAt("Label16", kCaptionsEnd, resultRow(5), "Time saved (mths):"),
-    captionEndingAt("Label18", kCaptionsEnd, resultRow(6), "New term (months):"),
-    highlightedEndingAt("Label19", kCaptionsEnd, resultRow(7), "Prepayment required:"),
-    captionEndingAt("Label17", kCaptionsEnd, resultRow(8), "New Monthly PI:"),
-    captionEndingAt("Label20", kCaptionsEnd, resultRow(9), "Rate of Return (%):"),
+    captionEndingAt("Label9", kCaptionsEnd, resultRow(1), N_("Monthly payment (PI):")),
+    captionEndingAt("Label10", kCaptionsEnd, resultRow(2), N_("Interest, no prepay:")),
+    captionEndingAt("Label14", kCaptionsEnd, resultRow(3), N_("Interest, with prepay:")),
+    highlightedEndingAt("Label15", kCaptionsEnd, resultRow(4), N_("Interest saved:")),
+    captionEndingAt("Label16", kCaptionsEnd, resultRow(5), N_("Time saved (mths):")),
+    captionEndingAt("Label18", kCaptionsEnd, resultRow(6), N_("New term (months):")),
+    highlightedEndingAt("Label19", kCaptionsEnd, resultRow(7), N_("Prepayment required:")),
+    captionEndingAt("Label17", kCaptionsEnd, resultRow(8), N_("New Monthly PI:")),
+    captionEndingAt("Label20", kCaptionsEnd, resultRow(9), N_("Rate of Return (%):")),
 
     result("MthPay", kValues, resultRow(1), "Label9"),
     result("IntNoPay", kValues, resultRow(2), "Label10"),
@@ -68,8 +69,8 @@ const LabelDecl kLabels[] = {
 const ScreenLayout kPreTargLayout = {
     .screen = pretarg::kScreen,
     .formName = "PreTargForm",
-    .caption = "QM Prepay Target",
-    .bannerName = "Prepay Target",
+    .caption = N_("QM Prepay Target"),
+    .bannerName = N_("Prepay Target"),
     .clientWidth = 632,
     .clientHeight = 413,
     .bands = {.banner = "Panel1", .picture = "Panel2", .buttonBar = "bottompanel"},

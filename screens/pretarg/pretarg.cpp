@@ -5,18 +5,19 @@
 #include "loan/formulas.h"
 #include "screens/prepayment.h"
 #include "screens/pretarg/required_prepayment.h"
+#include "core/i18n.h"
 
 namespace qm::pretarg {
 
 const FieldSpec kFields[8] = {
-    {"LnBal", "100000", 0, FieldKind::Real, "Loan Amount:"},
-    {"AnnRte", "8.5", 0, FieldKind::Real, "Interest Rate:"},
-    {"Trm", "30", 2, FieldKind::Integer, "Term (years):"},
-    {"LnStMm", "6", 2, FieldKind::Integer, "Loan start (mth):"},
-    {"LnStCcyy", "1995", 4, FieldKind::Integer, "Loan start year (ccyy):"},
-    {"Targmm", "1", 2, FieldKind::Integer, "Target month:"},
-    {"Targccyy", "2019", 4, FieldKind::Integer, "Target year (ccyy):"},
-    {"PreNbr", "1", 3, FieldKind::Integer, "Start prepaying at pmt #:"},
+    {"LnBal", "100000", 0, FieldKind::Real, N_("Loan Amount:")},
+    {"AnnRte", "8.5", 0, FieldKind::Real, N_("Interest Rate:")},
+    {"Trm", "30", 2, FieldKind::Integer, N_("Term (years):")},
+    {"LnStMm", "6", 2, FieldKind::Integer, N_("Loan start (mth):")},
+    {"LnStCcyy", "1995", 4, FieldKind::Integer, N_("Loan start year (ccyy):")},
+    {"Targmm", "1", 2, FieldKind::Integer, N_("Target month:")},
+    {"Targccyy", "2019", 4, FieldKind::Integer, N_("Target year (ccyy):")},
+    {"PreNbr", "1", 3, FieldKind::Integer, N_("Start prepaying at pmt #:")},
 };
 
 const char* const kResultLabels[9] = {"MthPay",  "IntNoPay", "IntWthPay", "IntSaved", "TimeSaved",
@@ -41,29 +42,29 @@ Outcome PrepayTargetCalculation(const FieldTexts& texts, const RegionalSettings&
         const Count targetYear = in.integer("Targccyy");
         const Count prepayStart = in.integer("PreNbr");
         if (in.failed())
-            return out.warn(kInputError, in.failedField());
+            return out.warn(tx(kInputError), in.failedField());
 
         if (const auto problem = LoanEntryCheck(loan, rate, months, startMonth, startYear))
             return out.warn(problem->message, problem->field);
         if (targetMonth < 1 || targetMonth > 12)
-            return out.warn("Target month must be 1 to 12", "Targmm");
+            return out.warn(tx(N_("Target month must be 1 to 12")), "Targmm");
         if (targetYear < 1990)
-            return out.warn("Target year assumed greater than 1990", "Targccyy");
+            return out.warn(tx(N_("Target year assumed greater than 1990")), "Targccyy");
         // Month indexes in 64 bits: the year fields are not bounded from
         // above except by their length.
         const long long start = static_cast<long long>(startYear) * 12 + startMonth;
         const long long target = static_cast<long long>(targetYear) * 12 + targetMonth;
-        if (const auto problem = LoanLimitCheck(loan, rate, months))
+        if (const auto problem = LoanLimitCheck(loan, rate, months, settings))
             return out.warn(problem->message, problem->field);
         if (target >= start + months - 1)
-            return out.warn("Target date equal to or greater than Term ending date", "Targccyy");
+            return out.warn(tx(N_("Target date equal to or greater than Term ending date")), "Targccyy");
         if (prepayStart <= 0)
-            return out.warn("Prepayment start number must be greater than 0", "PreNbr");
+            return out.warn(tx(N_("Prepayment start number must be greater than 0")), "PreNbr");
         if (prepayStart > months)
-            return out.warn("Prepayment start number exceeds Term (in months)", "PreNbr");
+            return out.warn(tx(N_("Prepayment start number exceeds Term (in months)")), "PreNbr");
         // No run can end before the month of the first prepayment.
         if (target < start + prepayStart - 1)
-            return out.warn("Target date is earlier than the first prepayment", "Targccyy");
+            return out.warn(tx(N_("Target date is earlier than the first prepayment")), "Targccyy");
 
         const Count n = static_cast<Count>(months);
         const Real i = MonthlyRate(rate);
@@ -73,7 +74,7 @@ Outcome PrepayTargetCalculation(const FieldTexts& texts, const RegionalSettings&
         const RunResult baseline =
             AmortizationRun(loan, i, payment, 0, kNoPrepaymentStart, static_cast<Count>(start));
         if (baseline.outcome == RunOutcome::NeverPaidOff)
-            return out.warn(kLoanTooSmall, "LnBal");
+            return out.warn(tx(kLoanTooSmall), "LnBal");
         out.write("IntNoPay", CurrencyText(baseline.totalInterest, settings));
 
         const TargetSearch found = RequiredPrepayment(loan, i, payment, prepayStart, static_cast<Count>(start),

@@ -2,6 +2,7 @@
 // from a chosen payment on, that pays the loan off by a target month.
 #pragma once
 
+#include "core/i18n.h"
 #include "core/calculation.h"
 #include "screens/prepayment.h"
 
@@ -11,22 +12,22 @@ extern const FieldSpec kFields[8];
 extern const char* const kResultLabels[9];
 
 inline constexpr const char* kInputError =
-    "Please check your input. All fields must be numeric. Term, Loan start date, Target date and prepayment start "
-    "number cannot have a decimal.";
+    N_("Please check your input. All fields must be numeric. Term, Loan start date, Target date and prepayment start "
+    "number cannot have a decimal.");
 inline constexpr const char* kHelpNote =
-    "All fields must be numeric. Loan Amount, Interest Rate and Prepayment Amount can include a decimal if needed. "
+    N_("All fields must be numeric. Loan Amount, Interest Rate and Prepayment Amount can include a decimal if needed. "
     "Loan Amount, Term, Interest Rate, Loan Start date and Target date must be greater than zero. Use TAB button or "
-    "mouse to move between fields.  Hold the mouse pointer over the field labels for data-entry \"hints\".";
+    "mouse to move between fields.  Hold the mouse pointer over the field labels for data-entry \"hints\".");
 // What the results mean, after the Help note.
 inline constexpr const char* kResultsHelp =
-    "About the results: the prepayment required is the smallest whole-dollar extra payment, made every month from "
+    N_("About the results: the prepayment required is the smallest whole-dollar extra payment, made every month from "
     "the payment number given, that pays the loan off by the target month. PI is the monthly principal and "
     "interest; the new monthly PI adds the prepayment. Interest saved is the interest without the prepayment less "
     "the interest with it."
     "\n\nRate of Return is the annual rate at which the extra payments, saved as equal monthly deposits and "
     "compounded monthly, would grow to the interest they save. So it is below the loan's rate when the loan "
     "ends before the deposits would have earned as much. \"Return would be negative\" means the interest saved "
-    "is less than the extra payments added up.\n\n(ccyy) means a year with its century: 1995, not 95.";
+    "is less than the extra payments added up.\n\n(ccyy) means a year with its century: 1995, not 95.");
 
 Outcome PrepayTargetCalculation(const FieldTexts& texts, const RegionalSettings& settings);
 // The same calculation, also handing out its baseline run and the last run

@@ -4,23 +4,24 @@
 #include "loan/formulas.h"
 #include "screens/loan_limits.h"
 #include "screens/qualify/affordability.h"
+#include "core/i18n.h"
 
 namespace qm::qualify {
 
 const FieldSpec kFields[13] = {
-    {"MG", "4000", 7, FieldKind::Integer, "Monthly Gross Income"},
-    {"MID", "200", 6, FieldKind::Integer, "Monthly Installment debt"},
-    {"MDR", "33", 2, FieldKind::Integer, "Debt Ratios: Mtg"},
-    {"TDR", "38", 2, FieldKind::Integer, "Total"},
-    {"AT", "0", 6, FieldKind::Integer, "Annual taxes, if known"},
-    {"Mills", "100", 3, FieldKind::Integer, "Millage"},
-    {"AF", "25", 2, FieldKind::Integer, "Assmt %"},
-    {"Rate", "8.5", 6, FieldKind::Real, "Interest rate"},
-    {"Pts", "2.5", 4, FieldKind::Real, "Points"},
-    {"termyy", "30", 2, FieldKind::Integer, "Loan Term (years)"},
-    {"CCE", "2500", 5, FieldKind::Integer, "Closing cost estimate"},
-    {"CCI", "n", 1, FieldKind::YesNo, "Include closing cost estimate and points in loan amount? (y/n)"},
-    {"DP", "5", 2, FieldKind::Integer, "Downpayment percentage"},
+    {"MG", "4000", 7, FieldKind::Integer, N_("Monthly Gross Income")},
+    {"MID", "200", 6, FieldKind::Integer, N_("Monthly Installment debt")},
+    {"MDR", "33", 2, FieldKind::Integer, N_("Debt Ratios: Mtg")},
+    {"TDR", "38", 2, FieldKind::Integer, N_("Total")},
+    {"AT", "0", 6, FieldKind::Integer, N_("Annual taxes, if known")},
+    {"Mills", "100", 3, FieldKind::Integer, N_("Millage")},
+    {"AF", "25", 2, FieldKind::Integer, N_("Assmt %")},
+    {"Rate", "8.5", 6, FieldKind::Real, N_("Interest rate")},
+    {"Pts", "2.5", 4, FieldKind::Real, N_("Points")},
+    {"termyy", "30", 2, FieldKind::Integer, N_("Loan Term (years)")},
+    {"CCE", "2500", 5, FieldKind::Integer, N_("Closing cost estimate")},
+    {"CCI", "n", 1, FieldKind::YesNo, N_("Include closing cost estimate and points in loan amount? (y/n)")},
+    {"DP", "5", 2, FieldKind::Integer, N_("Downpayment percentage")},
 };
 
 const char* const kResultLabels[15] = {"mdl", "tdl", "mda",  "mdaind", "mpi",  "mt",  "mfi",   "mip",
@@ -53,31 +54,31 @@ Outcome QualifyCalculation(const FieldTexts& texts, const RegionalSettings& sett
         const Count closingCosts = in.integer("CCE");
         const Count downpaymentPercent = in.integer("DP");
         if (in.failed())
-            return out.warn(kInputError, in.failedField());
+            return out.warn(tx(kInputError), in.failedField());
 
         if (gross <= 0)
-            return out.warn(kGrossCheck, "MG");
+            return out.warn(tx(kGrossCheck), "MG");
         if (mortgageRatio <= 0)
-            return out.warn(kMortgageRatioCheck, "MDR");
+            return out.warn(tx(kMortgageRatioCheck), "MDR");
         if (totalRatio <= 0)
-            return out.warn(kTotalRatioCheck, "TDR");
+            return out.warn(tx(kTotalRatioCheck), "TDR");
         if (annualTax > 0 && (millage > 0 || assessment > 0))
-            return out.warn(kTaxGivenCheck, "AT");
+            return out.warn(tx(kTaxGivenCheck), "AT");
         if (annualTax == 0 && (millage == 0 || assessment == 0))
-            return out.warn(kTaxEstimateCheck, millage == 0 ? "Mills" : "AF");
+            return out.warn(tx(kTaxEstimateCheck), millage == 0 ? "Mills" : "AF");
         if (rate <= 0)
-            return out.warn(kRateCheck, "Rate");
+            return out.warn(tx(kRateCheck), "Rate");
         if (termMonths <= 0)
-            return out.warn(kTermCheck, "termyy");
+            return out.warn(tx(kTermCheck), "termyy");
         if (termMonths > kTermLimitMonths)
-            return out.warn(kTermLimitCheck, "termyy");
+            return out.warn(tx(kTermLimitCheck), "termyy");
         const auto include = in.yesNo("CCI");
         if (!include)
-            return out.warn(kIncludeCheck, "CCI");
+            return out.warn(tx(kIncludeCheck), "CCI");
         if (rate > kRateLimit)
-            return out.warn(kRateLimitCheck, "Rate");
+            return out.warn(tx(kRateLimitCheck), "Rate");
         if (points > kPointsLimit)
-            return out.warn(kPointsLimitCheck, "Pts");
+            return out.warn(tx(kPointsLimitCheck), "Pts");
         const bool includeCosts = *include == YesNo::Yes;
 
         // Before any write: a rate so small that 1 + i rounds to 1 faults
@@ -91,20 +92,20 @@ Outcome QualifyCalculation(const FieldTexts& texts, const RegionalSettings& sett
         out.write("tdl", CurrencyText(totalLimit, settings));
         out.write("mda", CurrencyText(available, settings));
         if (available < 0)
-            return out.warn(kNoFunds);
+            return out.warn(tx(kNoFunds));
 
         out.write("mdaind", " ");
         out.write("mdamsg", " ");
         if (fp::sub(available, mortgageLimit) > kOverLimitMargin) {
             out.write("mdaind", "**");
-            out.write("mdamsg", kOverLimitMessage);
+            out.write("mdamsg", tx(kOverLimitMessage));
         }
 
         const SearchParams params{available,  perThousand, points,     closingCosts,      includeCosts,
                                   annualTax, millage,     assessment, downpaymentPercent};
         const SearchResult search = AffordabilitySearch(params);
         if (search.end != SearchEnd::Reached)
-            return out.warn(kNoFit);
+            return out.warn(tx(kNoFit));
         const Trial& loan = search.final;
 
         out.write("mpi", CurrencyText(loan.principalInterest, settings));
@@ -120,13 +121,13 @@ Outcome QualifyCalculation(const FieldTexts& texts, const RegionalSettings& sett
         // priced here on the final mortgage amount.
         Real pointsAndClosing = loan.pointsAndClosing;
         if (includeCosts) {
-            out.write("ccmsg", "included in loan");
+            out.write("ccmsg", tx(N_("included in loan")));
         } else {
-            out.write("ccmsg", "due at closing");
+            out.write("ccmsg", tx(N_("due at closing")));
             pointsAndClosing = fp::add(fp::mul(loan.mortgage, points), static_cast<Real>(closingCosts));
         }
         out.write("cceo", CurrencyText(pointsAndClosing, settings));
-        out.write("dpmsg", downpaymentPercent > 0 ? "due at closing" : "no downpayment");
+        out.write("dpmsg", tx(downpaymentPercent > 0 ? N_("due at closing") : N_("no downpayment")));
     });
 }
 

@@ -2,27 +2,30 @@
 
 #include "core/format.h"
 #include "loan/formulas.h"
+#include "core/i18n.h"
 
 namespace qm::refinance {
 
 const FieldSpec kFields[17] = {
-    {"cmb", "120000", 8, FieldKind::Integer, "Total Mortgage Payoff"},
-    {"crt", "8.75", 6, FieldKind::Real, "Current rate"},
-    {"term", "30", 2, FieldKind::Integer, "Term"},
-    {"Eapp", "170000", 8, FieldKind::Integer, "Estimated Appraisal"},
-    {"coper", "75", 3, FieldKind::Real, "% of loan allowed for cashout"},
-    {"ncoper", "80", 3, FieldKind::Real, "% of loan allowed, no cashout"},
-    {"cpi", "944", 6, FieldKind::Integer, "Current Monthly PI"},
-    {"cti", "225", 6, FieldKind::Integer, "Current taxes and fire ins."},
-    {"cmip", "25", 6, FieldKind::Integer, "Current MIP (if applicable)"},
-    {"mhe", "110", 6, FieldKind::Integer, "Mthly home eq. payments"},
-    {"lar", "120000", 8, FieldKind::Integer, "Loan amount requested"},
-    {"nrt", "7", 6, FieldKind::Real, "New rate"},
-    {"ntrm", "30", 2, FieldKind::Integer, "New Term"},
-    {"pts", "1.5", 8, FieldKind::Real, "Pts"},
-    {"cce", "2500", 8, FieldKind::Integer, "Closing Costs"},
-    {"ccind", "y", 3, FieldKind::YesNo, "Include Pts and CC in loan? (y/n)"},
-    {"coli", "y", 1, FieldKind::YesNo, "Is this a cashout loan? (y/n)"},
+    {"cmb", "120000", 8, FieldKind::Integer, N_("Total Mortgage Payoff")},
+    {"crt", "8.75", 6, FieldKind::Real, N_("Current rate")},
+    {"term", "30", 2, FieldKind::Integer, N_("Term")},
+    {"Eapp", "170000", 8, FieldKind::Integer, N_("Estimated Appraisal")},
+    // xgettext:no-c-format
+    {"coper", "75", 3, FieldKind::Real, N_("% of loan allowed for cashout")},
+    // xgettext:no-c-format
+    {"ncoper", "80", 3, FieldKind::Real, N_("% of loan allowed, no cashout")},
+    {"cpi", "944", 6, FieldKind::Integer, N_("Current Monthly PI")},
+    {"cti", "225", 6, FieldKind::Integer, N_("Current taxes and fire ins.")},
+    {"cmip", "25", 6, FieldKind::Integer, N_("Current MIP (if applicable)")},
+    {"mhe", "110", 6, FieldKind::Integer, N_("Mthly home eq. payments")},
+    {"lar", "120000", 8, FieldKind::Integer, N_("Loan amount requested")},
+    {"nrt", "7", 6, FieldKind::Real, N_("New rate")},
+    {"ntrm", "30", 2, FieldKind::Integer, N_("New Term")},
+    {"pts", "1.5", 8, FieldKind::Real, N_("Pts")},
+    {"cce", "2500", 8, FieldKind::Integer, N_("Closing Costs")},
+    {"ccind", "y", 3, FieldKind::YesNo, N_("Include Pts and CC in loan? (y/n)")},
+    {"coli", "y", 1, FieldKind::YesNo, N_("Is this a cashout loan? (y/n)")},
 };
 
 const char* const kResultLabels[13] = {"cola", "ncola", "pitihe",  "tcc",    "tccmsg", "nma", "npi",
@@ -58,36 +61,36 @@ Outcome RefinanceCalculation(const FieldTexts& texts, const RegionalSettings& se
         const Count newTermMonths = in.integer("ntrm") * 12;
         const Count closingCosts = in.integer("cce");
         if (in.failed())
-            return out.warn(kInputError, in.failedField());
+            return out.warn(tx(kInputError), in.failedField());
 
         if (payoff <= 0)
-            return out.warn(kPayoffCheck, "cmb");
+            return out.warn(tx(kPayoffCheck), "cmb");
         if (currentRate <= 0)
-            return out.warn(kCurrentRateCheck, "crt");
+            return out.warn(tx(kCurrentRateCheck), "crt");
         if (currentTerm <= 0)
-            return out.warn(kCurrentTermCheck, "term");
+            return out.warn(tx(kCurrentTermCheck), "term");
         if (appraisal <= 0)
-            return out.warn(kAppraisalCheck, "Eapp");
+            return out.warn(tx(kAppraisalCheck), "Eapp");
         if (cashoutShare <= 0)
-            return out.warn(kCashoutPercentCheck, "coper");
+            return out.warn(tx(kCashoutPercentCheck), "coper");
         if (noCashoutShare <= 0)
-            return out.warn(kNoCashoutPercentCheck, "ncoper");
+            return out.warn(tx(kNoCashoutPercentCheck), "ncoper");
         if (requested <= 0)
-            return out.warn(kRequestedCheck, "lar");
+            return out.warn(tx(kRequestedCheck), "lar");
         if (newRate <= 0)
-            return out.warn(kNewRateCheck, "nrt");
+            return out.warn(tx(kNewRateCheck), "nrt");
         if (newTermMonths <= 0)
-            return out.warn(kNewTermCheck, "ntrm");
+            return out.warn(tx(kNewTermCheck), "ntrm");
 
         const auto cashoutAnswer = in.yesNo("coli");
         if (!cashoutAnswer)
-            return out.warn(kCashoutAnswerCheck, "coli");
+            return out.warn(tx(kCashoutAnswerCheck), "coli");
         const bool cashout = *cashoutAnswer == YesNo::Yes;
         const auto costsAnswer = in.yesNo("ccind");
         if (!costsAnswer)
-            return out.warn(kCostsAnswerCheck, "ccind");
+            return out.warn(tx(kCostsAnswerCheck), "ccind");
         const bool costsInLoan = *costsAnswer == YesNo::Yes;
-        out.write("tccmsg", costsInLoan ? "included in loan" : "due at closing");
+        out.write("tccmsg", tx(costsInLoan ? N_("included in loan") : N_("due at closing")));
 
         const Real costs = fp::add(fp::mul(static_cast<Real>(requested), points), static_cast<Real>(closingCosts));
         out.write("tcc", CurrencyText(costs, settings));
@@ -104,11 +107,11 @@ Outcome RefinanceCalculation(const FieldTexts& texts, const RegionalSettings& se
 
         // A mortgage may pass its limit by up to one cent.
         if (cashout && mortgage > fp::add(cashoutLimit, kOneHundredth))
-            return out.warn(kCashoutLimitCheck);
+            return out.warn(tx(kCashoutLimitCheck));
         if (!cashout && mortgage > fp::add(noCashoutLimit, kOneHundredth))
-            return out.warn(kNoCashoutLimitCheck);
+            return out.warn(tx(kNoCashoutLimitCheck));
         if (!cashout && costsInLoan)
-            return out.warn(kCostsMakeCashoutCheck);
+            return out.warn(tx(kCostsMakeCashoutCheck));
 
         const Real payment = LevelPayment(mortgage, MonthlyRate(newRate), newTermMonths);
         out.write("npi", CurrencyText(payment, settings));
@@ -121,18 +124,18 @@ Outcome RefinanceCalculation(const FieldTexts& texts, const RegionalSettings& se
         out.write("npiti", CurrencyText(newOutlay, settings));
 
         if (requested > payoff && !cashout)
-            return out.warn(kAbovePayoffCheck);
+            return out.warn(tx(kAbovePayoffCheck));
         // Whole dollars: the points and closing costs do not enter these.
         const bool paysOut = requested > payoff;
         const Count cash = paysOut ? requested - payoff : 0;
         const Count stillNeeded = paysOut ? 0 : payoff - requested;
-        out.write("comsg", paysOut ? "to homeowner" : "no cashout");
+        out.write("comsg", tx(paysOut ? N_("to homeowner") : N_("no cashout")));
         out.write("cash", CurrencyText(static_cast<Real>(cash), settings));
         out.write("payoff", CurrencyText(static_cast<Real>(stillNeeded), settings));
 
         // The costs count in full, financed or not.
         if (newOutlay >= static_cast<Real>(oldOutlay)) {
-            out.write("mtr", "N/A");
+            out.write("mtr", tx(N_("N/A")));
         } else {
             const Real months = fp::div(costs, fp::sub(static_cast<Real>(oldOutlay), newOutlay));
             out.write("mtr", FixedText(months, kRecoveryDigits, 0, settings));

@@ -36,6 +36,7 @@
 #include "core/format.h"
 #include "frame/frame.h"
 #include "frame/geometry.h"
+#include "frame/look.h"
 #include "frame/messages.h"
 #include "frame/printing.h"
 #include "frame/startup.h"
@@ -298,10 +299,10 @@ void TScheduleForm::recompute()
     setDescribedText(PlanMessage, QStringLiteral("Plan"), {});
     const char* never = "This run never pays the loan off";
     schedule_.plan = p;
-    schedule_.exactWith = ScheduleRunOf(exact.with, Model::Exact, Which::WithPrepayment, never);
-    schedule_.exactWithout = ScheduleRunOf(exact.without, Model::Exact, Which::WithoutPrepayment, never);
-    schedule_.lenderWith = ScheduleRunOf(lender.with, Model::Lender, Which::WithPrepayment, never);
-    schedule_.lenderWithout = ScheduleRunOf(lender.without, Model::Lender, Which::WithoutPrepayment, never);
+    schedule_.exactWith = schedule::ScheduleRunOf(exact.with, Model::Exact, Which::WithPrepayment, never);
+    schedule_.exactWithout = schedule::ScheduleRunOf(exact.without, Model::Exact, Which::WithoutPrepayment, never);
+    schedule_.lenderWith = schedule::ScheduleRunOf(lender.with, Model::Lender, Which::WithPrepayment, never);
+    schedule_.lenderWithout = schedule::ScheduleRunOf(lender.without, Model::Lender, Which::WithoutPrepayment, never);
     const bool rate = !p.rateChanges.empty() || p.adjustable;
     const bool insurance = p.insurance.has_value();
     for (const Model m : {Model::Exact, Model::Lender})
@@ -830,9 +831,9 @@ constexpr int kScheduleButtonWidth = 75;
 QPushButton* addScheduleButton(TCalcForm& form)
 {
     QWidget* bar = form.panel(form.layout().bands.buttonBar);
-    auto* b = new QPushButton(QStringLiteral("Schedule"), bar);
+    auto* b = new QPushButton(qtx(N_("Schedule")), bar);
     b->setObjectName(QStringLiteral("ScheduleButton"));
-    b->setAccessibleName(QStringLiteral("Schedule"));
+    b->setAccessibleName(b->text());
     // As the frame's buttons look, centred in the free space between Print
     // and Main Menu.
     b->setFont(form.PrintButton->font());

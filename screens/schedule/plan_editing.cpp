@@ -35,8 +35,6 @@ const RegionalSettings& plainSettings()
     return plain;
 }
 
-QString monthYear(Count monthIndex) { return qs(schedule::MonthYearText(monthIndex)); }
-
 const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
                                      "July",    "August",   "September", "October", "November", "December"};
 
@@ -46,9 +44,9 @@ std::vector<PlanEvent> EventsOf(const plan::Plan& plan)
 {
     std::vector<PlanEvent> out;
     for (const plan::Extra& e : plan.extras)
-        out.push_back({PlanEvent::Kind::Extra, e, {}});
+        out.push_back({PlanEvent::Kind::Extra, e, {}, {}});
     for (const plan::RateChange& r : plan.rateChanges)
-        out.push_back({PlanEvent::Kind::RateChange, {}, r});
+        out.push_back({PlanEvent::Kind::RateChange, {}, r, {}});
     return out;
 }
 
@@ -63,25 +61,6 @@ plan::Plan WithEvents(plan::Plan plan, const std::vector<PlanEvent>& events)
             plan.rateChanges.push_back(e.rateChange);
     }
     return plan;
-}
-
-schedule::ScheduleRun ScheduleRunOf(const plan::PlanRun& from, schedule::Model model, schedule::Which which,
-                                    const char* neverPaidOff)
-{
-    schedule::ScheduleRun run;
-    run.model = model;
-    run.which = which;
-    if (from.outcome == RunOutcome::NeverPaidOff) {
-        run.message = neverPaidOff;
-        return run;
-    }
-    run.rows.reserve(from.rows.size());
-    for (const plan::PlanRow& r : from.rows)
-        run.rows.push_back({r.number, r.monthIndex, r.payment, r.interest, r.principal, r.prepayment, r.balance});
-    run.totalInterest = from.totalInterest;
-    run.months = from.months;
-    run.endIndex = from.endIndex;
-    return run;
 }
 
 QStringList EventLines(const plan::Plan& plan, const RegionalSettings& settings)

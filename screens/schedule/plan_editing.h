@@ -51,11 +51,6 @@ QString EventAmountText(const PlanEvent& event, const RegionalSettings& settings
 QString EventWhenText(const PlanEvent& event);
 QString EventRecastText(const PlanEvent& event);
 
-// A run of a plan as the schedule's rows; a run that never ends gets
-// `neverPaidOff` as its message and no rows.
-schedule::ScheduleRun ScheduleRunOf(const plan::PlanRun& run, schedule::Model model, schedule::Which which,
-                                    const char* neverPaidOff);
-
 // The events in a line each, for the printout.
 QStringList EventLines(const plan::Plan& plan, const RegionalSettings& settings);
 

@@ -9,10 +9,8 @@
 
 namespace qm::schedule {
 
-namespace {
-
 // A run of the plan as the schedule's rows.
-ScheduleRun scheduleRun(plan::PlanRun& from, Model model, Which which, const char* neverPaidOff)
+ScheduleRun ScheduleRunOf(plan::PlanRun from, Model model, Which which, const char* neverPaidOff)
 {
     ScheduleRun run;
     run.model = model;
@@ -27,8 +25,6 @@ ScheduleRun scheduleRun(plan::PlanRun& from, Model model, Which which, const cha
     run.endIndex = from.endIndex;
     return run;
 }
-
-}  // namespace
 
 Real ScheduleRun::dollars(Real amount) const { return inCents() ? amount * kOneHundredth : amount; }
 
@@ -82,10 +78,10 @@ Schedule BuildSchedule(const ScreenDef& screen, PlanSource source, const FieldTe
         s.exactWith.message = s.exactWithout.message = s.lenderWith.message = s.lenderWithout.message = text;
         return s;
     }
-    s.exactWithout = scheduleRun(exact.without, Model::Exact, Which::WithoutPrepayment, kLoanTooSmall);
-    s.exactWith = scheduleRun(exact.with, Model::Exact, Which::WithPrepayment, handed.neverPaidOff);
-    s.lenderWithout = scheduleRun(lender.without, Model::Lender, Which::WithoutPrepayment, kLoanTooSmall);
-    s.lenderWith = scheduleRun(lender.with, Model::Lender, Which::WithPrepayment, handed.neverPaidOff);
+    s.exactWithout = ScheduleRunOf(std::move(exact.without), Model::Exact, Which::WithoutPrepayment, kLoanTooSmall);
+    s.exactWith = ScheduleRunOf(std::move(exact.with), Model::Exact, Which::WithPrepayment, handed.neverPaidOff);
+    s.lenderWithout = ScheduleRunOf(std::move(lender.without), Model::Lender, Which::WithoutPrepayment, kLoanTooSmall);
+    s.lenderWith = ScheduleRunOf(std::move(lender.with), Model::Lender, Which::WithPrepayment, handed.neverPaidOff);
     return s;
 }
 

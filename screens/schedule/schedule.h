@@ -65,6 +65,10 @@ struct Schedule {
     const ScheduleRun& run(Model model, Which which) const;
 };
 
+// A run of a plan as the schedule's rows; a run that never ends gets
+// `neverPaidOff` as its message and no rows.
+ScheduleRun ScheduleRunOf(plan::PlanRun run, Model model, Which which, const char* neverPaidOff);
+
 // The screens that have a schedule (those the registry gives a plan source).
 bool HasSchedule(const ScreenDef& screen);
 

@@ -1,17 +1,18 @@
 #include "screens/selling/selling.h"
 
 #include "core/format.h"
+#include "core/i18n.h"
 
 namespace qm::selling {
 
 const FieldSpec kFields[7] = {
-    {"esp", "180000", 9, FieldKind::Integer, "Estimated selling price"},
-    {"rec", "7", 0, FieldKind::Real, "Agent's commision percent"},
-    {"fsbo", "0", 8, FieldKind::Integer, "For sale by owner costs"},
-    {"lf", "0", 8, FieldKind::Integer, "Legal or other fees"},
-    {"rqfs", "0", 8, FieldKind::Integer, "Required for sale costs"},
-    {"cmb", "121000", 9, FieldKind::Integer, "1st mortgage balance"},
-    {"omhe", "5100", 9, FieldKind::Integer, "Home eq. / 2nd mtg?"},
+    {"esp", "180000", 9, FieldKind::Integer, N_("Estimated selling price")},
+    {"rec", "7", 0, FieldKind::Real, N_("Agent's commision percent")},
+    {"fsbo", "0", 8, FieldKind::Integer, N_("For sale by owner costs")},
+    {"lf", "0", 8, FieldKind::Integer, N_("Legal or other fees")},
+    {"rqfs", "0", 8, FieldKind::Integer, N_("Required for sale costs")},
+    {"cmb", "121000", 9, FieldKind::Integer, N_("1st mortgage balance")},
+    {"omhe", "5100", 9, FieldKind::Integer, N_("Home eq. / 2nd mtg?")},
 };
 
 const char* const kResultLabels[4] = {"oesp", "comm", "poc", "net"};
@@ -28,10 +29,10 @@ Outcome SellingCalculation(const FieldTexts& texts, const RegionalSettings& sett
         const Count firstMortgage = in.integer("cmb");
         const Count otherLoans = in.integer("omhe");
         if (in.failed())
-            return out.warn(kInputError, in.failedField());
+            return out.warn(tx(kInputError), in.failedField());
 
         if (price <= 0)
-            return out.warn("Estimated Selling Price must be greater than 0", "esp");
+            return out.warn(tx(N_("Estimated Selling Price must be greater than 0")), "esp");
 
         out.write("oesp", CurrencyText(price, settings));
         const Real commission = fp::mul(static_cast<Real>(price), fraction);

@@ -7,10 +7,11 @@ Calculate, reads the results back through the accessibility tree (as a screen
 reader would: "Net from sale: $106,400.00", its value as text) and the events
 a screen reader announces changes from, edits the price again and reads the
 results as from an earlier calculation, returns to the menu and exits.
-Screenshots go to the artifacts folder. Everything it started is stopped
+Screenshots go to the artifacts folder. With LOCALE (de_DE.UTF-8) the program
+runs in German and the tree must read the German names. Everything it started is stopped
 again, and every wait has a deadline, so it fails instead of hanging.
 
-    selling_e2e.py QUILLMERE QUILLMERE_CALC ARTIFACTS_DIR
+    selling_e2e.py QUILLMERE QUILLMERE_CALC ARTIFACTS_DIR [LOCALE]
     selling_e2e.py --read APP_NAME     (internal: prints the tree's findings as JSON)
     selling_e2e.py --listen SECONDS    (internal: prints the change events seen as JSON)
 """
@@ -28,7 +29,24 @@ import time
 WHOLE_RUN_SECONDS = 100   # below the CTest timeout, so the cleanup still runs
 APP_NAME = "Quillmere 1.0"
 PRICE = "250000"
-EARLIER = "From an earlier calculation"
+# What the tree reads in each language: written out here from the
+# translations, not taken from the program's catalogue.
+TEXTS = {
+    "en": {
+        "menu": "QM Main Menu", "screen": "QM Selling", "earlier": "From an earlier calculation",
+        "price": "Estimated selling price",
+        "hint": "Must be numeric and greater than 0. Do not include decimal point",
+        "captions": {"oesp": "Estimated selling price:", "comm": "Realtor commission:",
+                     "poc": "Payoffs and costs:", "net": "Net from sale:"},
+    },
+    "de": {
+        "menu": "QM Hauptmenü", "screen": "QM Verkauf", "earlier": "Aus einer früheren Berechnung",
+        "price": "Verkaufspreis (ca.)",
+        "hint": "Muss eine Zahl größer als 0 sein. Ohne Dezimalstellen",
+        "captions": {"oesp": "Verkaufspreis (ca.):", "comm": "Maklerprovision:",
+                     "poc": "Ablösen + Kosten:", "net": "Verkaufserlös:"},
+    },
+}
 
 # Client coordinates (96-dpi layout) of what is clicked.
 MENU_SELLING = (376 + 32, 380 + 12)
@@ -129,7 +147,7 @@ def die_with_parent():
 
 
 class Session:
-    def __init__(self, artifacts):
+    def __init__(self, artifacts, locale=None):
         self.artifacts = artifacts
         self.started = []  # (name, Popen), stopped in reverse order
         self.env = dict(os.environ)
@@ -149,6 +167,10 @@ class Session:
         locales = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
         if "en_US.utf8" in locales:
             self.env["LC_ALL"] = "en_US.UTF-8"
+        self.env.pop("LANGUAGE", None)
+        self.locale = locale
+        if locale:
+            self.env["LC_ALL"] = locale
 
     def start(self, name, argv, **kw):
         proc = subprocess.Popen(argv, env=self.env, preexec_fn=die_with_parent, **kw)
@@ -227,7 +249,7 @@ class Session:
         self.run(["xdotool", "mousemove", "--window", window, str(at[0]), str(at[1]), "click", "1"])
 
     def screenshot(self, name):
-        path = os.path.join(self.artifacts, name)
+        path = os.path.join(self.artifacts, (self.locale[:2] + "-" if self.locale else "") + name)
         self.run(["import", "-window", "root", path], timeout=20)
         log("screenshot", path)
 
@@ -264,17 +286,19 @@ def wait_for(what, probe, timeout=20):
 
 # ---------------------------------------------------------------- the run
 
-def drive(quillmere, calc, session):
+def drive(quillmere, calc, session, texts):
+    EARLIER = texts["earlier"]
+    net_caption = texts["captions"]["net"]
     session.start_display()
     session.start_buses()
     app = session.start("quillmere", [quillmere])
 
-    menu = session.window("QM Main Menu")
+    menu = session.window(texts["menu"])
     time.sleep(0.5)  # let it paint
     session.screenshot("e2e-main-menu.png")
 
     session.click(menu, MENU_SELLING)
-    screen = session.window("QM Selling")
+    screen = session.window(texts["screen"])
     session.click(screen, SCREEN_PRICE_FIELD)
     session.run(["xdotool", "key", "--clearmodifiers", "ctrl+a"])
     session.run(["xdotool", "type", "--delay", "20", PRICE])
@@ -291,17 +315,16 @@ def drive(quillmere, calc, session):
         tree = session.tree()
         if APP_NAME not in tree["apps"]:
             return False, tree
-        return tree["labels"].get("Net from sale:", {}).get("text") == expected["net"], tree
+        return tree["labels"].get(net_caption, {}).get("text") == expected["net"], tree
 
     tree = wait_for("the net in the accessibility tree", net_written)
     log("read back:", tree["labels"], tree["fields"])
-    price = tree["fields"].get("Estimated selling price", {})
+    price = tree["fields"].get(texts["price"], {})
     if price.get("text") != PRICE:
         raise Failure(f"the price field reads {tree['fields']!r}")
-    if price.get("description") != "Must be numeric and greater than 0. Do not include decimal point":
+    if price.get("description") != texts["hint"]:
         raise Failure(f"the price field's hint is not its description: {price!r}")
-    for label, caption in (("oesp", "Estimated selling price:"), ("comm", "Realtor commission:"),
-                           ("poc", "Payoffs and costs:"), ("net", "Net from sale:")):
+    for label, caption in texts["captions"].items():
         read = tree["labels"].get(caption, {})
         # What a screen reader says: the caption, then the value.
         if read.get("name") != caption + " " + expected[label] or read.get("text") != expected[label]:
@@ -317,7 +340,7 @@ def drive(quillmere, calc, session):
         raise Failure("the event listener did not finish")
     events = json.loads(out.decode().strip().splitlines()[-1])
     log("events:", events)
-    net_name = "Net from sale: " + expected["net"]
+    net_name = net_caption + " " + expected["net"]
     if not any(e["type"].startswith("object:property-change:accessible-name") and e["source"] == net_name
                for e in events):
         raise Failure(f"no name change event from {net_name!r}; seen {events!r}")
@@ -335,12 +358,12 @@ def drive(quillmere, calc, session):
         return bool(labels) and all(v.get("description") == EARLIER for v in labels.values()), tree
 
     tree = wait_for("the results described as earlier", all_earlier)
-    if tree["labels"]["Net from sale:"]["text"] != expected["net"]:
+    if tree["labels"][net_caption]["text"] != expected["net"]:
         raise Failure("an edit cleared or changed a result: " + repr(tree["labels"]))
     session.screenshot("e2e-selling-after-edit.png")
 
     session.click(screen, SCREEN_MAIN_MENU)
-    session.window_gone("QM Selling")
+    session.window_gone(texts["screen"])
     session.click(menu, MENU_EXIT)
     try:
         code = app.wait(timeout=10)
@@ -358,10 +381,12 @@ def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--listen":
         listen(float(sys.argv[2]))
         return 0
-    if len(sys.argv) != 4:
+    if len(sys.argv) not in (4, 5):
         print(__doc__, file=sys.stderr)
         return 64
-    quillmere, calc, artifacts = sys.argv[1:]
+    quillmere, calc, artifacts = sys.argv[1:4]
+    locale = sys.argv[4] if len(sys.argv) == 5 else None
+    texts = TEXTS[locale[:2] if locale else "en"]
     missing = [t for t in TOOLS if not shutil.which(t)] + ([] if os.path.exists(BUS_LAUNCHER) else [BUS_LAUNCHER])
     if missing:
         print("missing: " + ", ".join(missing) + " (scripts/install-deps.sh test installs them)", file=sys.stderr)
@@ -374,9 +399,9 @@ def main():
     signal.signal(signal.SIGALRM, out_of_time)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # run the cleanup below
     signal.alarm(WHOLE_RUN_SECONDS)
-    session = Session(artifacts)
+    session = Session(artifacts, locale)
     try:
-        drive(quillmere, calc, session)
+        drive(quillmere, calc, session, texts)
         return 0
     except Failure as e:
         try:

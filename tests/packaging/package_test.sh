@@ -53,6 +53,9 @@ want_files=(
   usr/share/man/man1/quillmere-calc.1.gz
   usr/share/doc/quillmere/copyright
   usr/share/doc/quillmere/changelog.gz
+  # the translations, at ../share/locale from the programs
+  usr/share/locale/de/LC_MESSAGES/quillmere.mo
+  usr/share/locale/fr/LC_MESSAGES/quillmere.mo
 )
 if [ "$gui" = 1 ]; then
   want_files+=(
@@ -125,6 +128,12 @@ actual=$(env -i PATH=/usr/bin:/bin LC_ALL=C "$root/usr/bin/quillmere-calc" --us 
 printf '%s\n' "$actual"
 [ "$status" -eq 0 ] || fail "installed quillmere-calc exited with $status"
 [ "$actual" = "$expected" ] || fail "installed quillmere-calc --us selling printed something else"
+# It finds its German catalogue where the package puts it.
+if locale -a 2>/dev/null | grep -qx 'de_DE.utf8'; then
+  german=$(env -i PATH=/usr/bin:/bin LC_ALL=de_DE.UTF-8 "$root/usr/bin/quillmere-calc" selling esp=0) || true
+  [ "$german" = $'!warning\tDer geschätzte Verkaufspreis muss größer als 0 sein' ] \
+    || fail "installed quillmere-calc under de_DE printed: $german"
+fi
 
 if [ "$gui" = 1 ]; then
   step "running the installed quillmere"
