@@ -14,15 +14,14 @@ namespace {
 
 const QString kKey = QStringLiteral("plans/recent");
 
-void store(const QStringList& list)
-{
-    QSettings settings;
-    settings.setValue(kKey, list);
-}
+// ~/.config/Quillmere/Quillmere.conf, whatever the application's title.
+QSettings userSettings() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Quillmere", "Quillmere"); }
+
+void store(const QStringList& list) { userSettings().setValue(kKey, list); }
 
 }  // namespace
 
-QStringList RecentPlans() { return QSettings().value(kKey).toStringList(); }
+QStringList RecentPlans() { return userSettings().value(kKey).toStringList(); }
 
 void RememberPlan(const QString& path)
 {

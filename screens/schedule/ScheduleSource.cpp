@@ -225,7 +225,7 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
         connect(SavePlanButton, &QPushButton::clicked, this, &TScheduleForm::SavePlanButtonClick);
         buttons->addWidget(OpenPlanButton);
         buttons->addWidget(SavePlanButton);
-        CompareButton = button("CompareButton", QStringLiteral("Add to Co&mparison..."));
+        CompareButton = button("CompareButton", QStringLiteral("Add to Comparison..."));
         connect(CompareButton, &QPushButton::clicked, this, [this] {
             TCompareForm compare(settings_, this);
             const QString name = PlanDisplayName(Plan->plan(), Files->path());

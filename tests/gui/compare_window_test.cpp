@@ -195,6 +195,8 @@ private slots:
         const QString pdf = dir.filePath(QStringLiteral("cmp.pdf"));
         printer.setOutputFileName(pdf);
         QCOMPARE(form.printTo(printer), 1);
+        if (const QString shots = qEnvironmentVariable("QM_SCREENSHOTS"); !shots.isEmpty())
+            QFile::copy(pdf, QDir(shots).filePath(QStringLiteral("compare.pdf")));
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         if (!text.waitForFinished(20000) || text.exitStatus() != QProcess::NormalExit)

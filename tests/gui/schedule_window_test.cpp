@@ -795,9 +795,9 @@ private slots:
                                "Adjustable"};
         const QStringList expected =
             (switched ? QStringList{"Table", "ExportButton", "PrintButton", "OpenPlanButton", "SavePlanButton",
-                                    "HelpButton", "CloseButton", "WithoutButton", "LenderButton", "YearlyButton"}
+                                    "CompareButton", "HelpButton", "CloseButton", "WithoutButton", "LenderButton", "YearlyButton"}
                       : QStringList{"Table", "ExportButton", "PrintButton", "OpenPlanButton", "SavePlanButton",
-                                    "HelpButton", "CloseButton", "WithButton", "ExactButton", "MonthlyButton"}) +
+                                    "CompareButton", "HelpButton", "CloseButton", "WithButton", "ExactButton", "MonthlyButton"}) +
             plan + QStringList{"Table"};
         form->Table->setFocus();
         QCOMPARE(QApplication::focusWidget(), form->Table);
