@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -334,8 +335,22 @@ int TCompareForm::printTo(QPrinter& printer)
     y += line * 2.5;
     painter.setFont(font);
     const int columns = Table->columnCount();
-    const qreal captionWidth = area.width() * 0.3;
+    const qreal captionWidth = area.width() * 0.28;
     const qreal columnWidth = (area.width() - captionWidth) / std::max(columns, 1);
+    const qreal gap = columnWidth * 0.06;  // between a cell and the next one
+    // Four columns of long months with their marks may not fit at 10 points:
+    // the cells' type shrinks until the widest one does.
+    qreal widest = 0;
+    {
+        QFont bold = font;
+        bold.setBold(true);
+        const QFontMetricsF metrics(bold, painter.device());
+        for (int r = 0; r < Table->rowCount(); ++r)
+            for (int c = 0; c < columns; ++c)
+                widest = std::max(widest, metrics.horizontalAdvance(Table->item(r, c)->text()));
+    }
+    if (widest > columnWidth - gap)
+        font.setPointSizeF(font.pointSizeF() * (columnWidth - gap) / widest);
     for (int r = 0; r < Table->rowCount(); ++r) {
         painter.drawText(QRectF(0, y, captionWidth, line), Qt::AlignLeft | Qt::AlignVCenter,
                          Table->verticalHeaderItem(r)->text());
@@ -344,7 +359,7 @@ int TCompareForm::printTo(QPrinter& printer)
             QFont cell = font;
             cell.setBold(item->font().bold());
             painter.setFont(cell);
-            painter.drawText(QRectF(captionWidth + c * columnWidth, y, columnWidth - 8, line),
+            painter.drawText(QRectF(captionWidth + c * columnWidth, y, columnWidth - gap, line),
                              Qt::AlignRight | Qt::AlignVCenter, item->text());
         }
         painter.setFont(font);
