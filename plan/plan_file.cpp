@@ -22,6 +22,8 @@ namespace qm::plan {
 
 namespace {
 
+struct Member;
+
 // The parsed document, numbers kept as their literal text.
 struct Node {
     enum class Kind { Null, Bool, Integer, Number, String, Array, Object };
@@ -29,7 +31,13 @@ struct Node {
     bool flag = false;
     std::string text;  // a string's value, a number's literal text
     std::vector<Node> items;
-    std::vector<std::pair<std::string, Node>> members;
+    // Not a vector of pairs: a pair needs Node complete where it is named.
+    std::vector<Member> members;
+};
+
+struct Member {
+    std::string first;  // the key
+    Node second;
 };
 
 // A refusal while reading: where, and what is wrong there.
@@ -153,7 +161,7 @@ private:
         }
         Node* parent = stack_.back();
         if (parent->kind == Node::Kind::Object) {
-            parent->members.emplace_back(key_, std::move(n));
+            parent->members.push_back({key_, std::move(n)});
             return &parent->members.back().second;
         }
         parent->items.push_back(std::move(n));
