@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "app/Mainsource.h"
+#include "core/i18n.h"
 #include "frame/startup.h"
 #include "loan/fault.h"
 
 namespace {
 
-constexpr const char* kHelp =
+constexpr const char* kHelp = N_(
     "usage: quillmere [--help | --version]\n"
     "\n"
     "Quillmere, a calculator for the life of a mortgage: a main menu opens the\n"
@@ -28,10 +29,10 @@ constexpr const char* kHelp =
     "are taken as the toolkit documents them; anything else is refused.\n"
     "\n"
     "It needs a graphical session; on a machine without one, start it inside a\n"
-    "virtual display: xvfb-run quillmere\n";
+    "virtual display: xvfb-run quillmere\n");
 
 constexpr const char* kNoDisplay =
-    "quillmere: needs a graphical session (no display could be opened); without one, run it as: xvfb-run quillmere\n";
+    N_("quillmere: needs a graphical session (no display could be opened); without one, run it as: xvfb-run quillmere\n");
 
 // While the application connects to the display, Qt's own complaints are held
 // back: if it cannot connect, the user gets one line saying what to do
@@ -45,7 +46,7 @@ std::vector<std::string>& heldBack()
 void whileStarting(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     if (type == QtFatalMsg) {
-        std::fputs(kNoDisplay, stderr);
+        std::fputs(qm::tx(kNoDisplay), stderr);
         std::_Exit(1);
     }
     heldBack().push_back(message.toLocal8Bit().toStdString());
@@ -84,8 +85,10 @@ int toolkitOptionLength(int argc, char* argv[], int i)
 
 int refuse(const std::string& reason)
 {
-    std::fprintf(stderr, "quillmere: %s (see quillmere --help)\nusage: quillmere [--help | --version]\n",
-                 reason.c_str());
+    std::fputs(("quillmere: " + qm::txf("%s (see quillmere --help)", {reason}) + '\n' +
+                qm::tx("usage: quillmere [--help | --version]\n"))
+                   .c_str(),
+               stderr);
     return kExitUsage;
 }
 
@@ -108,9 +111,11 @@ bool displayNamed()
 
 int main(int argc, char* argv[])
 {
+    // The language before anything is said: the help and usage texts are in it.
+    qm::useTranslations(qm::localeDirBeside(qm::runningProgramDir()));
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kHelp, stdout);
+            std::fputs(qm::tx(kHelp), stdout);
             return std::fflush(stdout) == 0 ? 0 : 74;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
@@ -123,17 +128,18 @@ int main(int argc, char* argv[])
     for (int i = 1; i < argc;) {
         const int length = toolkitOptionLength(argc, argv, i);
         if (length < 0)
-            return refuse(std::string("option '") + argv[i] + "' needs a value");
+            return refuse(qm::txf("option '%s' needs a value", {argv[i]}));
         if (length == 0) {
             const bool option = argv[i][0] == '-' && argv[i][1] != '\0';
-            return refuse(std::string(option ? "unknown option '" : "unexpected argument '") + argv[i] + "'");
+            return refuse(option ? qm::txf("unknown option '%s'", {argv[i]})
+                                 : qm::txf("unexpected argument '%s'", {argv[i]}));
         }
         explicitPlatform = explicitPlatform || std::strcmp(argv[i], "-platform") == 0 ||
                            std::strcmp(argv[i], "--platform") == 0;
         i += length;
     }
     if (!explicitPlatform && platformNeedsDisplay() && !displayNamed()) {
-        std::fputs(kNoDisplay, stderr);
+        std::fputs(qm::tx(kNoDisplay), stderr);
         return 1;
     }
 
