@@ -499,7 +499,7 @@ QString TScheduleForm::inputsText() const
         const ScheduleRun& without = schedule_.exactWithout;
         const std::size_t events = p.extras.size() + p.rateChanges.size();
         QString text = qtx("%1: loan of %2 at %3 percent over %4 months, first payment %5; ")
-                           .arg(QString::fromLatin1(schedule_.screen->title),
+                           .arg(qtx(schedule_.screen->title),
                                 loan ? qs(CurrencyText(*loan, settings_)) : qs(p.loan.amount.text),
                                 TypedDecimal(p.loan.rate, settings_), QString::number(p.loan.term),
                                 qs(schedule::MonthYearText(p.loan.firstPayment)));
@@ -518,7 +518,7 @@ QString TScheduleForm::inputsText() const
     return qtx(
                "%1: loan of %2 at %3 percent over %4 months, first payment %5; prepayment %6 a month "
                "from payment %7. Monthly payment (PI): %8.")
-        .arg(QString::fromLatin1(schedule_.screen->title), qs(CurrencyText(t.loan, settings_)),
+        .arg(qtx(schedule_.screen->title), qs(CurrencyText(t.loan, settings_)),
              qs(schedule_.texts[static_cast<std::size_t>(rate)]).trimmed(), QString::number(t.termMonths),
              qs(schedule::MonthYearText(t.startIndex)), qs(CurrencyText(t.prepay, settings_)),
              QString::number(t.prepayStart), qs(CurrencyText(t.payment, settings_)));
@@ -562,7 +562,7 @@ void TScheduleForm::buildChart()
     const PlanMarks marks = planMarks();
     chart::Picture picture =
         SchedulePicture(schedule_, currentModel(), pal.color(QPalette::Base), pal.color(QPalette::Text),
-                        pal.color(QPalette::Mid), &marks);
+                        pal.color(QPalette::Mid), &marks, qs(settings_.decimalSeparator));
     picture.pointed = [this](qreal x) {
         if (std::isnan(x))
             readOutCurrentRow();
@@ -719,7 +719,8 @@ int TScheduleForm::printTo(QPrinter& printer)
             // On paper: dark on white whatever the screen's theme, and no mark.
             const PlanMarks marks = planMarks();
             const chart::Picture paper =
-                SchedulePicture(schedule_, currentModel(), Qt::white, Qt::black, QColor(0xC0, 0xC0, 0xC0), &marks);
+                SchedulePicture(schedule_, currentModel(), Qt::white, Qt::black, QColor(0xC0, 0xC0, 0xC0), &marks,
+                                qs(settings_.decimalSeparator));
             chartModule_.drawView(Chart, &paper);
             if (chartModule_.markView)
                 chartModule_.markView(Chart, std::nan(""));

@@ -46,7 +46,7 @@ Count ChartMonth(qreal x)
 }
 
 chart::Picture SchedulePicture(const schedule::Schedule& s, Model model, const QColor& background,
-                               const QColor& text, const QColor& grid, const PlanMarks* marks)
+                               const QColor& text, const QColor& grid, const PlanMarks* marks, const QString& decimalPoint)
 {
     chart::Picture picture;
     picture.title = model == Model::Exact ? qtx("Balance and interest paid, with and without prepayment")
@@ -134,6 +134,8 @@ chart::Picture SchedulePicture(const schedule::Schedule& s, Model model, const Q
             picture.lines.push_back(std::move(line));
             chart::Axis rate;
             rate.title = qtx("Rate (%)");
+            rate.decimals = 2;
+            rate.decimalPoint = decimalPoint;
             rate.low = std::floor(low) > 0 ? std::floor(low) - 1 : 0;
             rate.high = std::ceil(high) + 1;
             picture.y2 = rate;
