@@ -2,12 +2,23 @@
 
 #include <algorithm>
 
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QScreen>
 
+#include "app/plans.h"
 #include "frame/look.h"
+#include "frame/startup.h"
+#include "screens/schedule/CompareSource.h"
+#include "screens/schedule/ScheduleSource.h"
+#include "screens/schedule/plan_files.h"
 #include "screens/presumm/PreSummSource.h"
 #include "screens/pretarg/PreTargSource.h"
 #include "screens/qualify/QualifySource.h"
@@ -101,8 +112,25 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     // Narrow buttons: their own, shorter translation where a language needs one.
     for (QPushButton* b : {Qualifybutton, Refbutton})
         b->setText(QString::fromUtf8(txc("main menu button", b == Qualifybutton ? "Qualify" : "Refinance")));
+    // In the free space between Selling and Exit: the five screens' buttons keep their places.
+    Plansbutton = makeButton(bar, "Plansbutton", N_("Plans"), {448, kButtonTop}, 89);
+    Plansbutton->setToolTip(QStringLiteral("New Plan (Ctrl+N), Open Plan (Ctrl+O) and the recent plans"));
+    // The shortcuts work with the menu closed.
+    NewPlanAction = new QAction(QStringLiteral("&New Plan"), this);
+    NewPlanAction->setShortcut(QKeySequence::New);
+    connect(NewPlanAction, &QAction::triggered, this, &TMainForm::NewPlanClick);
+    OpenPlanAction = new QAction(QStringLiteral("&Open Plan..."), this);
+    OpenPlanAction->setShortcut(QKeySequence::Open);
+    connect(OpenPlanAction, &QAction::triggered, this, &TMainForm::OpenPlanClick);
+    addActions({NewPlanAction, OpenPlanAction});
+    PlansMenu = new QMenu(Plansbutton);
+    PlansMenu->setObjectName(QStringLiteral("PlansMenu"));
+    Plansbutton->setMenu(PlansMenu);
+    connect(PlansMenu, &QMenu::aboutToShow, this, &TMainForm::fillPlansMenu);
+    fillPlansMenu();
 
-    const QList<QWidget*> tabs = {Qualifybutton, ExitQMbutton, Refbutton, Sellingbutton, PreTargbutton, Presummbutton};
+    const QList<QWidget*> tabs = {Qualifybutton, ExitQMbutton, Refbutton, Sellingbutton, PreTargbutton, Presummbutton,
+                                  Plansbutton};
     for (qsizetype i = 1; i < tabs.size(); ++i)
         QWidget::setTabOrder(tabs[i - 1], tabs[i]);
     Qualifybutton->setFocus();
@@ -130,5 +158,98 @@ void TMainForm::RefbuttonClick() { openScreen(RefForm); }
 void TMainForm::SellingbuttonClick() { openScreen(SellingForm); }
 
 void TMainForm::ExitQMbuttonClick() { close(); }
+
+void TMainForm::fillPlansMenu()
+{
+    PlansMenu->clear();
+    PlansMenu->addAction(NewPlanAction);
+    PlansMenu->addAction(OpenPlanAction);
+    const QStringList recent = RecentPlans();
+    PlansMenu->addSection(QStringLiteral("Recent plans"));
+    if (recent.isEmpty())
+        PlansMenu->addAction(QStringLiteral("(none yet)"))->setEnabled(false);
+    for (qsizetype k = 0; k < recent.size(); ++k) {
+        const QString path = recent[k];
+        QAction* a = PlansMenu->addAction(
+            QStringLiteral("&%1 %2").arg(k + 1).arg(QFileInfo(path).completeBaseName().replace('&', "&&")), this,
+            [this, path] { openPlan(path); });
+        a->setToolTip(QDir::toNativeSeparators(path));
+        a->setStatusTip(QDir::toNativeSeparators(path));
+    }
+    if (!recent.isEmpty()) {
+        PlansMenu->addSeparator();
+        PlansMenu->addAction(QStringLiteral("&Clear Recent Plans"), this, [] { ClearRecentPlans(); });
+    }
+}
+
+void TMainForm::showPlanWindow(std::unique_ptr<TScheduleForm> window)
+{
+    connect(window->Files, &PlanFiles::saved, this, [](const QString& path) { RememberPlan(path); });
+    connect(window->Files, &PlanFiles::opened, this, [](const QString& path) { RememberPlan(path); });
+    PlanWindow = window.get();
+    window->exec();
+    PlanWindow = nullptr;
+}
+
+void TMainForm::NewPlanClick()
+{
+    QString failure;
+    if (auto window = MakePlanWindow(this, {}, failure))
+        showPlanWindow(std::move(window));
+}
+
+void TMainForm::OpenPlanClick()
+{
+    const QStringList recent = RecentPlans();
+    const QString folder = recent.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                            : QFileInfo(recent.front()).absolutePath();
+    const QStringList paths = QFileDialog::getOpenFileNames(
+        this, QStringLiteral("Open Plan (several to compare them)"), folder,
+        QString::fromLatin1(kPlanFilter) + QStringLiteral(";;JSON files (*.json);;All files (*)"));
+    if (paths.size() == 1)
+        openPlan(paths.front());
+    else if (!paths.isEmpty())
+        comparePlans(paths);
+}
+
+void TMainForm::comparePlans(const QStringList& paths)
+{
+    if (paths.size() > static_cast<qsizetype>(plan::kMaxCompared)) {
+        showWarning(this, QStringLiteral("At most %1 plans can be compared; %2 were chosen")
+                              .arg(plan::kMaxCompared)
+                              .arg(paths.size()));
+        return;
+    }
+    TCompareForm compare(appRegionalSettings(), this);
+    if (const QString failure = compare.addPlanFiles(paths); !failure.isEmpty()) {
+        showWarning(this, failure);
+        return;
+    }
+    for (const QString& path : paths)
+        RememberPlan(path);
+    CompareWindow = &compare;
+    compare.exec();
+    CompareWindow = nullptr;
+}
+
+void TMainForm::openPlan(const QString& path)
+{
+    const QString full = QFileInfo(path).absoluteFilePath();
+    if (!QFileInfo::exists(full) && RecentPlans().contains(full)) {
+        ForgetPlan(full);
+        showInformation(this, QStringLiteral("The plan file %1 is no longer there, so it is taken off the recent "
+                                             "plans.")
+                                  .arg(QDir::toNativeSeparators(full)));
+        return;
+    }
+    QString failure;
+    std::unique_ptr<TScheduleForm> window = MakePlanWindow(this, full, failure);
+    if (!window) {
+        showWarning(this, failure);
+        return;
+    }
+    RememberPlan(full);
+    showPlanWindow(std::move(window));
+}
 
 }  // namespace qm

@@ -1,6 +1,7 @@
 // The main menu: five calculator descriptions and the buttons that open them.
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <exception>
 #include <map>
@@ -10,6 +11,8 @@
 #include "frame/frame.h"
 #include "frame/messages.h"
 
+class QAction;
+class QMenu;
 class QPushButton;
 
 namespace qm {
@@ -20,6 +23,8 @@ class TPreTargForm;
 class TQualifyForm;
 class TRefForm;
 class TSellingForm;
+class TScheduleForm;
+class TCompareForm;
 
 class TMainForm : public QWidget {
     Q_OBJECT
@@ -34,6 +39,11 @@ public:
     QPushButton* Refbutton;
     QPushButton* Sellingbutton;
     QPushButton* ExitQMbutton;
+    // Plans: New Plan (Ctrl+N), Open Plan (Ctrl+O), the recent plans.
+    QPushButton* Plansbutton;
+    QMenu* PlansMenu;
+    QAction* NewPlanAction;
+    QAction* OpenPlanAction;
 
     // Set only while that screen is open.
     TQualifyForm* QualifyForm = nullptr;
@@ -41,6 +51,8 @@ public:
     TPreTargForm* PreTargForm = nullptr;
     TRefForm* RefForm = nullptr;
     TSellingForm* SellingForm = nullptr;
+    TScheduleForm* PlanWindow = nullptr;
+    TCompareForm* CompareWindow = nullptr;
 
     void QualifybuttonClick();
     void PresummbuttonClick();
@@ -48,6 +60,15 @@ public:
     void RefbuttonClick();
     void SellingbuttonClick();
     void ExitQMbuttonClick();
+    void NewPlanClick();
+    void OpenPlanClick();
+    // Opens the plan in `path` in its window over the menu, or says in a box
+    // why the file is refused (the menu stays as it was). A recent plan whose
+    // file is gone is dropped from the list, with a note.
+    void openPlan(const QString& path);
+    // Two to four plan files side by side in the Compare window; a refused
+    // file is reported in a box and nothing opens.
+    void comparePlans(const QStringList& paths);
 
     // Creates a screen with `create`, shows it modally and destroys it however
     // it closes; `reference` holds it meanwhile. A screen that cannot be made
@@ -62,6 +83,8 @@ private:
 
     // The field texts each screen closed with, by screen id: kept for the run only.
     std::map<std::string, FieldTexts> keptTexts_;
+    void showPlanWindow(std::unique_ptr<TScheduleForm> window);
+    void fillPlansMenu();
 
     template <class Form>
     void openScreen(Form*& reference)

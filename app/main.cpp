@@ -1,5 +1,8 @@
-// The desktop program: the main menu, until it closes.
+// The desktop program: the main menu, until it closes; with a plan file
+// named, that plan's window over it.
 #include <QApplication>
+#include <QFile>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +17,7 @@
 namespace {
 
 constexpr const char* kHelp = N_(
-    "usage: quillmere [--help | --version]\n"
+    "usage: quillmere [--help | --version] [FILE]\n"
     "\n"
     "Quillmere, a calculator for the life of a mortgage: a main menu opens the\n"
     "Qualify, Prepayment Summary, Prepayment Target, Refinance and Selling\n"
@@ -22,6 +25,8 @@ constexpr const char* kHelp = N_(
     "the locale (LC_ALL, LC_MONETARY, LC_NUMERIC, LANG). The same calculations\n"
     "run without a window in quillmere-calc(1).\n"
     "\n"
+    "  FILE       a plan file (.qmplan): its window opens over the main menu;\n"
+    "             a file that cannot be read is reported in a box\n"
     "  --help     this text\n"
     "  --version  the version\n"
     "\n"
@@ -86,7 +91,7 @@ int toolkitOptionLength(int argc, char* argv[], int i)
 int refuse(const std::string& reason)
 {
     std::fputs(("quillmere: " + qm::txf("%s (see quillmere --help)", {reason}) + '\n' +
-                qm::tx("usage: quillmere [--help | --version]\n"))
+                qm::tx("usage: quillmere [--help | --version] [FILE]\n"))
                    .c_str(),
                stderr);
     return kExitUsage;
@@ -123,16 +128,22 @@ int main(int argc, char* argv[])
             return std::fflush(stdout) == 0 ? 0 : 74;
         }
     }
-    // The program takes no arguments; the toolkit's own options pass.
+    // The program takes one plan file; the toolkit's own options pass.
     bool explicitPlatform = false;
+    const char* planFile = nullptr;
     for (int i = 1; i < argc;) {
         const int length = toolkitOptionLength(argc, argv, i);
         if (length < 0)
             return refuse(qm::txf("option '%s' needs a value", {argv[i]}));
         if (length == 0) {
             const bool option = argv[i][0] == '-' && argv[i][1] != '\0';
-            return refuse(option ? qm::txf("unknown option '%s'", {argv[i]})
-                                 : qm::txf("unexpected argument '%s'", {argv[i]}));
+            if (option)
+                return refuse(qm::txf("unknown option '%s'", {argv[i]}));
+            if (planFile)
+                return refuse(qm::txf("one plan file at a time: unexpected argument '%s'", {argv[i]}));
+            planFile = argv[i];
+            ++i;
+            continue;
         }
         explicitPlatform = explicitPlatform || std::strcmp(argv[i], "-platform") == 0 ||
                            std::strcmp(argv[i], "--platform") == 0;
@@ -155,5 +166,9 @@ int main(int argc, char* argv[])
     qm::useSystemLanguage();
     qm::TMainForm menu;
     menu.show();
+    // Once the menu runs: the plan window is modal over it.
+    const QString plan = planFile ? QFile::decodeName(planFile) : QString();
+    if (!plan.isEmpty())
+        QTimer::singleShot(0, &menu, [&menu, plan] { menu.openPlan(plan); });
     return QApplication::exec();
 }

@@ -17,9 +17,9 @@ struct OptionSpec {
 };
 
 const OptionSpec kOptions[] = {
-    {"--us", &Arguments::us, {Command::Screen, Command::List, Command::Schedule, Command::Plan}},
-    {"--json", &Arguments::json, {Command::Screen, Command::List, Command::Schedule, Command::Plan}},
-    {"--cents", &Arguments::cents, {Command::Schedule, Command::Plan}},
+    {"--us", &Arguments::us, {Command::Screen, Command::List, Command::Schedule, Command::Plan, Command::Compare}},
+    {"--json", &Arguments::json, {Command::Screen, Command::List, Command::Schedule, Command::Plan, Command::Compare}},
+    {"--cents", &Arguments::cents, {Command::Schedule, Command::Plan, Command::Compare}},
     {"--without", &Arguments::without, {Command::Schedule, Command::Plan}},
     {"--schedule", &Arguments::schedule, {Command::Plan}},
 };
@@ -32,6 +32,7 @@ struct CommandWord {
 const CommandWord kCommands[] = {
     {"schedule", Command::Schedule},
     {"plan", Command::Plan},
+    {"compare", Command::Compare},
 };
 
 const char* commandName(Command c)
@@ -41,6 +42,7 @@ const char* commandName(Command c)
     case Command::List: return "--list";
     case Command::Schedule: return "schedule";
     case Command::Plan: return "plan";
+    case Command::Compare: return "compare";
     case Command::Help: return "--help";
     case Command::Version: return "--version";
     }

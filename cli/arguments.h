@@ -1,6 +1,6 @@
 // The one argument parser of quillmere-calc, for every command: options may
 // stand anywhere (before "--"); the first operand names the command
-// ("schedule", "plan") or else is a screen; each command says which options
+// ("schedule", "plan", "compare") or else is a screen; each command says which options
 // it takes, and any other is a usage error.
 #pragma once
 
@@ -16,6 +16,7 @@ enum class Command {
     List,      // --list [SCREEN]
     Schedule,  // schedule SCREEN [FIELD=TEXT]...
     Plan,      // plan [--schedule] FILE
+    Compare,   // compare FILE FILE [FILE [FILE]]
     Help,
     Version,
 };

@@ -45,6 +45,7 @@ std::string usageText()
            "       quillmere-calc [--us] [--cents] [--without] [--json] schedule SCREEN [FIELD=TEXT]...\n"
            "       quillmere-calc [--us] [--cents] [--json] plan FILE\n"
            "       quillmere-calc [--cents] [--without] [--json] plan --schedule FILE\n"
+           "       quillmere-calc [--us] [--cents] [--json] compare FILE FILE [FILE [FILE]]\n"
            "       quillmere-calc [--us] [--json] --list [SCREEN]\n"
            "       quillmere-calc --help | --version\n"
            "\n"
@@ -73,6 +74,10 @@ std::string usageText()
            "              payment_number,month,rate,payment,interest,principal,\n"
            "              prepayment,insurance,balance (--without: without extras);\n"
            "              --cents in the lender's whole cents; --json as JSON\n"
+           "  compare     two to four plan files side by side: KEY<TAB>VALUE1<TAB>VALUE2...\n"
+           "              lines (name, payment, payoff, payments, interest, paid,\n"
+           "              insurance, insurance_ends, interest_saved against the first);\n"
+           "              --json an array of the plans' summaries, as plan --json\n"
            "\n"
            "Exit status: 0 no message, 1 a warning, 2 an arithmetic fault, 64 a usage\n"
            "error, 65 a plan file refused, 74 the output could not be written.\n", {screens});
@@ -179,6 +184,7 @@ int main(int argc, char** argv)
         return finish(0);
     case qm::cli::Command::Schedule: return qm::cli::RunSchedule(a);
     case qm::cli::Command::Plan: return qm::cli::RunPlan(a);
+    case qm::cli::Command::Compare: return qm::cli::RunCompare(a);
     case qm::cli::Command::List:
     case qm::cli::Command::Screen: break;
     }

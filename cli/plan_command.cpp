@@ -1,13 +1,16 @@
 #include "cli/plan_command.h"
 #include "core/i18n.h"
 
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "cli/common.h"
 #include "core/format.h"
 #include "core/regional.h"
 #include "loan/fault.h"
+#include "plan/compare.h"
 #include "plan/decimal.h"
 #include "plan/plan.h"
 #include "plan/plan_file.h"
@@ -20,13 +23,7 @@ namespace {
 using plan::PlanResult;
 using plan::PlanRun;
 
-// "May, 2052".
-std::string monthCommaYear(Count monthIndex)
-{
-    static constexpr const char* kNames[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                               "July",    "August",   "September", "October", "November", "December"};
-    return std::string(kNames[plan::PlanMonthOf(monthIndex) - 1]) + ", " + std::to_string(plan::PlanYearOf(monthIndex));
-}
+using plan::MonthCommaYear;
 
 int refuse(const std::string& message)
 {
@@ -68,6 +65,8 @@ public:
         }
     }
 
+    const Json& document() const { return doc_; }
+
     int print() const
     {
         if (json_)
@@ -93,7 +92,7 @@ private:
         if (json_)
             doc_[key] = plan::IsoMonth(monthIndex);
         else
-            line(key, monthCommaYear(monthIndex));
+            line(key, MonthCommaYear(monthIndex));
     }
 
     void amount(const std::string& key, Real value)
@@ -112,7 +111,7 @@ private:
         if (json_) {
             doc_[key] = payment > 0 ? Json{{"payment", payment}, {"month", plan::IsoMonth(monthIndex)}} : Json(nullptr);
         } else {
-            line(key, payment > 0 ? WholeNumberText(payment) + " (" + monthCommaYear(monthIndex) + ")" : "none");
+            line(key, payment > 0 ? WholeNumberText(payment) + " (" + MonthCommaYear(monthIndex) + ")" : "none");
         }
     }
 
@@ -157,6 +156,21 @@ int printSchedule(const PlanRun& run, bool json)
 
 }  // namespace
 
+Json PlanSummaryJson(const plan::PlanResult& r, const plan::Plan& p)
+{
+    const RegionalSettings unused = RegionalSettings::unitedStates();  // JSON is locale-free
+    Summary summary(r, p, true, unused);
+    summary.run("", r.with);
+    summary.run("without_", r.without);
+    summary.saved();
+    return summary.document();
+}
+
+std::string PlanRefusal(const std::string& file, const plan::PlanError& error)
+{
+    return file + ": " + (error.where.empty() ? "" : error.where + ": ") + error.message;
+}
+
 int RunPlan(const Arguments& a)
 {
     if (a.operands.empty())
@@ -169,7 +183,7 @@ int RunPlan(const Arguments& a)
         return refuse(read.error->message);
     const PlanResult r = plan::ComputePlan(*read.plan, a.cents ? plan::Model::Lender : plan::Model::Exact);
     if (r.error)
-        return refuse(file + ": " + (r.error->where.empty() ? "" : r.error->where + ": ") + r.error->message);
+        return refuse(PlanRefusal(file, *r.error));
 
     if (a.schedule)
         return printSchedule(a.without ? r.without : r.with, a.json);
@@ -179,6 +193,37 @@ int RunPlan(const Arguments& a)
     summary.run("without_", r.without);
     summary.saved();
     return summary.print();
+}
+
+int RunCompare(const Arguments& a)
+{
+    if (a.operands.size() < plan::kMinCompared || a.operands.size() > plan::kMaxCompared)
+        return usageError("compare takes two to four files");
+    std::vector<plan::Plan> plans;
+    std::vector<std::string> names;
+    for (const std::string_view operand : a.operands) {
+        const std::string file(operand);
+        plan::PlanFileRead read = plan::ReadPlanFile(file);
+        if (!read.plan)
+            return refuse(read.error->message);
+        // A column is titled by the plan's name, or else by its file.
+        names.push_back(read.plan->name.empty() ? std::filesystem::path(file).filename().string() : read.plan->name);
+        plans.push_back(std::move(*read.plan));
+    }
+    const plan::Comparison c = plan::ComparePlans(plans, names, a.cents ? plan::Model::Lender : plan::Model::Exact);
+    if (const int failed = plan::FirstFailed(c); failed >= 0)
+        return refuse(PlanRefusal(std::string(a.operands[static_cast<std::size_t>(failed)]),
+                                  *c.plans[static_cast<std::size_t>(failed)].result.error));
+    if (a.json) {
+        Json all = Json::array();
+        for (const plan::ComparedPlan& p : c.plans)
+            all.push_back(PlanSummaryJson(p.result, p.plan));
+        printJson(all);
+        return finish(0);
+    }
+    const RegionalSettings settings = a.us ? RegionalSettings::unitedStates() : systemRegionalSettings();
+    std::cout << plan::CompareLines(c, settings);
+    return finish(0);
 }
 
 }  // namespace qm::cli

@@ -1,5 +1,6 @@
 // quillmere-calc plan: a payoff plan file's summary, or its months as CSV or
-// JSON, with or without its extras, in the exact or the lender's model.
+// JSON, with or without its extras, in the exact or the lender's model; or
+// two to four plan files compared.
 #pragma once
 
 #include "cli/arguments.h"
@@ -7,5 +8,7 @@
 namespace qm::cli {
 
 int RunPlan(const Arguments& a);
+// quillmere-calc compare: two to four plan files side by side.
+int RunCompare(const Arguments& a);
 
 }  // namespace qm::cli

@@ -29,6 +29,8 @@ test_packages=(
   locales
   # checks of the menu entry, the AppStream metadata and the package
   desktop-file-utils appstream lintian x11-utils
+  # the plan files' MIME type, queried as the desktop does
+  shared-mime-info xdg-utils libfile-mimeinfo-perl
   # the fuzz targets (libFuzzer and the sanitizer runtimes)
   clang libclang-rt-14-dev
   # reads the Schedule window's spreadsheet back

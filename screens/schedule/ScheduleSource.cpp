@@ -42,6 +42,8 @@
 #include "frame/startup.h"
 #include "plan/plan_file.h"
 #include "screens/schedule/chart_data.h"
+#include "screens/schedule/CompareSource.h"
+#include "screens/schedule/plan_files.h"
 #include "screens/schedule/schedule_print.h"
 
 namespace qm {
@@ -126,6 +128,15 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
         connect(Plan, &PlanPanel::planChanged, this, &TScheduleForm::recompute);
         connect(Plan, &PlanPanel::planRefused, this,
                 [this](const QString& why) { setDescribedText(PlanMessage, qtx("Plan"), why); });
+        Files = new PlanFiles(*this, *Plan, windowTitle());
+        connect(Files, &PlanFiles::saved, this, [this](const QString& path) {
+            setDescribedText(Status, qtx("Status"),
+                             qtx("Plan saved to %1").arg(QDir::toNativeSeparators(path)));
+        });
+        connect(Files, &PlanFiles::opened, this, [this](const QString& path) {
+            setDescribedText(Status, qtx("Status"),
+                             qtx("Plan read from %1").arg(QDir::toNativeSeparators(path)));
+        });
     }
 
     model_ = new ScheduleTableModel(settings_, this);
@@ -214,6 +225,14 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
         connect(SavePlanButton, &QPushButton::clicked, this, &TScheduleForm::SavePlanButtonClick);
         buttons->addWidget(OpenPlanButton);
         buttons->addWidget(SavePlanButton);
+        CompareButton = button("CompareButton", qtx("Add to Comparison..."));
+        connect(CompareButton, &QPushButton::clicked, this, [this] {
+            TCompareForm compare(settings_, this);
+            const QString name = PlanDisplayName(Plan->plan(), Files->path());
+            compare.addPlan(Plan->plan(), name.isEmpty() ? qtx("This plan") : name);
+            compare.exec();
+        });
+        buttons->addWidget(CompareButton);
     }
     buttons->addWidget(HelpButton);
     buttons->addStretch(1);
@@ -251,7 +270,7 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
                                                           Plan->Adjustable, Plan->AdjustableButton})
             order.push_back(w);
     for (QWidget* w : std::initializer_list<QWidget*>{Table, ExportButton, PrintButton, OpenPlanButton,
-                                                      SavePlanButton, HelpButton, CloseButton})
+                                                      SavePlanButton, CompareButton, HelpButton, CloseButton})
         if (w)
             order.push_back(w);
     for (std::size_t k = 1; k < order.size(); ++k)
@@ -781,61 +800,30 @@ void TScheduleForm::HelpButtonClick() { showInformation(this, helpText()); }
 
 QString TScheduleForm::openPlanFile(const QString& path)
 {
-    if (!Plan)
+    if (!Files)
         return qtx("This schedule has no plan");
-    const plan::PlanFileRead read = plan::ReadPlanFile(QFile::encodeName(path).toStdString());
-    if (read.error)
-        return qs(read.error->message);
-    Plan->setPlan(*read.plan);
-    setDescribedText(Status, qtx("Status"),
-                     qtx("Plan read from %1").arg(QDir::toNativeSeparators(path)));
-    return {};
+    return Files->open(path);
 }
 
 QString TScheduleForm::savePlanFile(const QString& path)
 {
-    if (!Plan)
+    if (!Files)
         return qtx("This schedule has no plan");
-    if (const std::optional<std::string> failure =
-            plan::WritePlanFile(QFile::encodeName(path).toStdString(), Plan->plan())) {
-        const QString text = qtx("The plan could not be saved to %1: %2")
-                                 .arg(QDir::toNativeSeparators(path), qs(*failure));
-        setDescribedText(Status, qtx("Status"), text + QLatin1Char('.'));
-        return text;
-    }
-    setDescribedText(Status, qtx("Status"),
-                     qtx("Plan saved to %1").arg(QDir::toNativeSeparators(path)));
-    return {};
+    const QString failure = Files->saveTo(path);
+    if (!failure.isEmpty())
+        setDescribedText(Status, qtx("Status"), failure + QLatin1Char('.'));
+    return failure;
 }
 
-void TScheduleForm::OpenPlanButtonClick()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = QFileDialog::getOpenFileName(this, qtx("Open Plan"), folder,
-                                                      qtx("Plans (*.json);;All files (*)"));
-    if (path.isEmpty())
-        return;
-    const QString failure = openPlanFile(path);
-    if (!failure.isEmpty())
-        showWarning(this, failure);
-}
+void TScheduleForm::OpenPlanButtonClick() { Files->openWithDialog(); }
 
-void TScheduleForm::SavePlanButtonClick()
+void TScheduleForm::SavePlanButtonClick() { Files->save(); }
+
+void TScheduleForm::done(int result)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString name = suggestedFileName(ExportFormat::Csv);
-    name.chop(4);  // ".csv"
-    name.replace(QStringLiteral("schedule-"), QStringLiteral("plan-"));
-    QString path = QFileDialog::getSaveFileName(this, qtx("Save Plan"),
-                                                QDir(folder).filePath(name + QStringLiteral(".json")),
-                                                qtx("Plans (*.json)"));
-    if (path.isEmpty())
+    if (Files && isVisible() && !Files->mayClose())
         return;
-    if (QFileInfo(path).suffix().compare(QStringLiteral("json"), Qt::CaseInsensitive) != 0)
-        path += QStringLiteral(".json");
-    const QString failure = savePlanFile(path);
-    if (!failure.isEmpty())
-        showApplicationError(this, failure);
+    QDialog::done(result);
 }
 
 // ---------------------------------------------------------------------------

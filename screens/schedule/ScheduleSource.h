@@ -27,6 +27,7 @@ class QTableView;
 namespace qm {
 
 class TCalcForm;
+class PlanFiles;
 
 class TScheduleForm : public QDialog {
     Q_OBJECT
@@ -75,6 +76,11 @@ public:
     // The plan as a file (null without a plan).
     QPushButton* OpenPlanButton = nullptr;
     QPushButton* SavePlanButton = nullptr;
+    // The plan's file: Save, Save As, Open, the title's unsaved mark (null
+    // without a plan).
+    PlanFiles* Files = nullptr;
+    // Opens the Compare window with this plan as its first column.
+    QPushButton* CompareButton = nullptr;
     QPushButton* CloseButton;
 
     void ExportButtonClick();
@@ -113,6 +119,9 @@ public:
 
     // The plain-words help on what the window shows.
     static QString helpText();
+
+    // Closes, unless the plan has unsaved changes and the user cancels.
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The desktop program's own command line: --help and --version print without
-a window, and without a graphical session it says so in one line."""
+a window, one plan file is taken, and without a graphical session it says so
+in one line."""
 import os
 import subprocess
 import sys
@@ -33,7 +34,7 @@ class CommandLine(unittest.TestCase):
     def test_unknown_options_and_arguments_are_refused(self):
         # Refused before any display is looked for: the same without one.
         cases = {"--bogus": "unknown option '--bogus'", "-x": "unknown option '-x'",
-                 "--help-me": "unknown option '--help-me'", "file.txt": "unexpected argument 'file.txt'",
+                 "--help-me": "unknown option '--help-me'",
                  "-style": "option '-style' needs a value"}
         for arg, reason in cases.items():
             rc, out, err = run(arg)
@@ -44,6 +45,18 @@ class CommandLine(unittest.TestCase):
         rc, out, err = run("-style", "fusion", "--bogus", DISPLAY=":9731")
         self.assertEqual(rc, 64)
         self.assertIn("unknown option '--bogus'", err)
+
+    def test_one_plan_file_is_taken(self):
+        # A plan file is the program's one argument: taken, so the program goes
+        # on to look for a display; a second one is refused before that.
+        for args in (["plan.qmplan"], ["-style", "fusion", "my plan.qmplan"], ["file.txt"]):
+            rc, out, err = run(*args)
+            self.assertEqual(rc, 1, (args, err))
+            self.assertIn("graphical session", err)
+        rc, out, err = run("a.qmplan", "b.qmplan")
+        self.assertEqual((rc, out), (64, ""))
+        self.assertIn("one plan file at a time: unexpected argument 'b.qmplan'", err)
+        self.assertIn("usage: quillmere [--help | --version] [FILE]", err)
 
     def test_toolkit_options_pass_to_the_toolkit(self):
         # Accepted, so the program goes on to look for a display, as without them.

@@ -178,6 +178,7 @@ private slots:
         QTest::newRow("Prepay Target") << "PreTargbutton" << "Prepay Target" << QRect(184, 380, 105, 25) << true;
         QTest::newRow("Refinance") << "Refbutton" << "Refinance" << QRect(296, 380, 73, 25) << true;
         QTest::newRow("Selling") << "Sellingbutton" << "Selling" << QRect(376, 380, 65, 25) << true;
+        QTest::newRow("Plans") << "Plansbutton" << "Plans" << QRect(448, 380, 89, 25) << true;
         QTest::newRow("Exit") << "ExitQMbutton" << "Exit" << QRect(544, 380, 73, 25) << true;
     }
 
@@ -203,8 +204,8 @@ private slots:
         menu->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(menu.get()));
         QCOMPARE(QApplication::focusWidget(), menu->Qualifybutton);
-        const QStringList expected = {"ExitQMbutton",  "Refbutton",     "Sellingbutton",
-                                      "PreTargbutton", "Presummbutton", "Qualifybutton"};
+        const QStringList expected = {"ExitQMbutton",  "Refbutton",     "Sellingbutton", "PreTargbutton",
+                                      "Presummbutton", "Plansbutton",   "Qualifybutton"};
         QStringList visited;
         for (qsizetype i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -306,7 +306,8 @@ private slots:
         });
         QCOMPARE(run.windowsSeen, 1);
         QCOMPARE(run.windowsForcedShut, 0);
-        QCOMPARE(title, QStringLiteral("QM Schedule"));
+        // The plan has no name nor file yet; [*] is where an unsaved change is marked.
+        QCOMPARE(title, QStringLiteral("QM Schedule[*]"));
         QVERIFY(tableHasFocus);
         QCOMPARE(rows, static_cast<int>(expected.exactWith.rows.size()));
         QVERIFY2(totals.contains(QString::fromStdString(qm::CurrencyText(expected.exactWith.totalInterest, us()))),
@@ -794,9 +795,9 @@ private slots:
                                "Adjustable"};
         const QStringList expected =
             (switched ? QStringList{"Table", "ExportButton", "PrintButton", "OpenPlanButton", "SavePlanButton",
-                                    "HelpButton", "CloseButton", "WithoutButton", "LenderButton", "YearlyButton"}
+                                    "CompareButton", "HelpButton", "CloseButton", "WithoutButton", "LenderButton", "YearlyButton"}
                       : QStringList{"Table", "ExportButton", "PrintButton", "OpenPlanButton", "SavePlanButton",
-                                    "HelpButton", "CloseButton", "WithButton", "ExactButton", "MonthlyButton"}) +
+                                    "CompareButton", "HelpButton", "CloseButton", "WithButton", "ExactButton", "MonthlyButton"}) +
             plan + QStringList{"Table"};
         form->Table->setFocus();
         QCOMPARE(QApplication::focusWidget(), form->Table);

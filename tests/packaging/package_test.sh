@@ -62,6 +62,7 @@ if [ "$gui" = 1 ]; then
     usr/bin/quillmere
     usr/share/man/man1/quillmere.1.gz
     usr/share/applications/quillmere.desktop
+    usr/share/mime/packages/quillmere-plan.xml
     usr/share/metainfo/org.quillmere.Quillmere.metainfo.xml
     usr/share/icons/hicolor/scalable/apps/quillmere.svg
   )

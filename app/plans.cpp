@@ -1,0 +1,66 @@
+#include "app/plans.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+#include "frame/startup.h"
+#include "screens/presumm/presumm.h"
+#include "screens/schedule/ScheduleSource.h"
+#include "screens/schedule/plan_files.h"
+
+namespace qm {
+
+namespace {
+
+const QString kKey = QStringLiteral("plans/recent");
+
+// ~/.config/Quillmere/Quillmere.conf, whatever the application's title.
+QSettings userSettings() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Quillmere", "Quillmere"); }
+
+void store(const QStringList& list) { userSettings().setValue(kKey, list); }
+
+}  // namespace
+
+QStringList RecentPlans() { return userSettings().value(kKey).toStringList(); }
+
+void RememberPlan(const QString& path)
+{
+    const QString full = QFileInfo(path).absoluteFilePath();
+    QStringList list = RecentPlans();
+    list.removeAll(full);
+    list.prepend(full);
+    while (list.size() > kRecentPlans)
+        list.removeLast();
+    store(list);
+}
+
+void ForgetPlan(const QString& path)
+{
+    QStringList list = RecentPlans();
+    list.removeAll(path);
+    store(list);
+}
+
+void ClearRecentPlans() { store({}); }
+
+std::unique_ptr<TScheduleForm> MakePlanWindow(QWidget* parent, const QString& path, QString& failure)
+{
+    const RegionalSettings& settings = appRegionalSettings();
+    // The prepayment screens' loan as they open, without their prepayment.
+    auto window = std::make_unique<TScheduleForm>(
+        schedule::BuildSchedule(presumm::kScreen, defaultTexts(presumm::kFields, settings), settings), settings, parent);
+    if (!window->Files)
+        return nullptr;
+    if (path.isEmpty()) {
+        plan::Plan fresh = window->Plan->plan();
+        fresh.extras.clear();
+        window->Files->adopt(fresh, {});
+        return window;
+    }
+    failure = window->Files->open(path);
+    if (!failure.isEmpty())
+        return nullptr;
+    return window;
+}
+
+}  // namespace qm
