@@ -23,6 +23,7 @@
 #include "core/i18n.h"
 #include "frame/startup.h"
 #include "screens/presumm/presumm.h"
+#include "screens/schedule/CompareSource.h"
 #include "screens/schedule/ScheduleSource.h"
 #include "screens/schedule/plan_editing.h"
 #include "screens/schedule/schedule.h"
@@ -251,6 +252,25 @@ WindowMaker eventDialog(qm::PlanEvent::Kind kind, qm::plan::ExtraKind extra = qm
 
 void click(QAbstractButton* b) { b->click(); }
 
+// The Compare window with `count` plans: the same loan, as it is and with
+// more each month.
+WindowMaker comparison(int count)
+{
+    return [count] {
+        auto form = std::make_unique<qm::TCompareForm>(qm::appRegionalSettings());
+        for (int k = 0; k < count; ++k) {
+            qm::plan::Plan p;
+            p.loan = {{"200000"}, {"4.5"}, 360, 2026 * 12 + 1};
+            if (k > 0)
+                p.extras.push_back(qm::plan::Extra{qm::plan::ExtraKind::Monthly, {std::to_string(100 * k)}, 1,
+                                                   std::nullopt, 1, 1, false});
+            p.insurance = qm::plan::Insurance{{"250000"}, {"95"}};
+            form->addPlan(p, QStringLiteral("Plan %1").arg(k + 1));
+        }
+        return std::unique_ptr<QWidget>(std::move(form));
+    };
+}
+
 void calculate(QWidget* w, const std::vector<std::pair<const char*, const char*>>& fields)
 {
     auto* form = qobject_cast<qm::TCalcForm*>(w);
@@ -443,6 +463,8 @@ private:
             {"every two weeks", eventDialog(qm::PlanEvent::Kind::Extra, qm::plan::ExtraKind::TwoWeeks), {}},
             {"rate change", eventDialog(qm::PlanEvent::Kind::RateChange), {}},
             {"adjustable rate", eventDialog(qm::PlanEvent::Kind::Adjustable), {}},
+            {"compare, one plan", comparison(1), {}},
+            {"compare, four plans", comparison(4), {}},
         };
         return kCases;
     }
