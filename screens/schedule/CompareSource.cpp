@@ -53,7 +53,7 @@ QString CompareCaption(plan::CompareRow row)
     return {};
 }
 
-QString TCompareForm::markBest(const QString& text) { return text + QStringLiteral("  \u2713 best"); }
+QString TCompareForm::markBest(const QString& text) { return text + QStringLiteral("  \u2713 ") + qtx("best"); }
 
 TCompareForm::TCompareForm(RegionalSettings settings, QWidget* parent)
     : QDialog(parent), settings_(std::move(settings)), chartModule_(loadChartModule())
@@ -240,8 +240,8 @@ void TCompareForm::refresh()
     } else if (c.plans.size() < plan::kMinCompared) {
         note = qtx("Add a second plan to compare (Add Plan...).");
     } else {
-        note = QStringLiteral("\u2713 best marks the best value of each row. Interest saved is against the first "
-                              "plan.");
+        note = QStringLiteral("\u2713 ") + qtx("best marks the best value of each row. Interest saved is against the "
+                                               "first plan.");
     }
     Note->setText(note);
 
