@@ -114,12 +114,12 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
         b->setText(QString::fromUtf8(txc("main menu button", b == Qualifybutton ? "Qualify" : "Refinance")));
     // In the free space between Selling and Exit: the five screens' buttons keep their places.
     Plansbutton = makeButton(bar, "Plansbutton", N_("Plans"), {448, kButtonTop}, 89);
-    Plansbutton->setToolTip(QStringLiteral("New Plan (Ctrl+N), Open Plan (Ctrl+O) and the recent plans"));
+    Plansbutton->setToolTip(qtx("New Plan (Ctrl+N), Open Plan (Ctrl+O) and the recent plans"));
     // The shortcuts work with the menu closed.
-    NewPlanAction = new QAction(QStringLiteral("&New Plan"), this);
+    NewPlanAction = new QAction(qtx("&New Plan"), this);
     NewPlanAction->setShortcut(QKeySequence::New);
     connect(NewPlanAction, &QAction::triggered, this, &TMainForm::NewPlanClick);
-    OpenPlanAction = new QAction(QStringLiteral("&Open Plan..."), this);
+    OpenPlanAction = new QAction(qtx("&Open Plan..."), this);
     OpenPlanAction->setShortcut(QKeySequence::Open);
     connect(OpenPlanAction, &QAction::triggered, this, &TMainForm::OpenPlanClick);
     addActions({NewPlanAction, OpenPlanAction});
@@ -165,9 +165,9 @@ void TMainForm::fillPlansMenu()
     PlansMenu->addAction(NewPlanAction);
     PlansMenu->addAction(OpenPlanAction);
     const QStringList recent = RecentPlans();
-    PlansMenu->addSection(QStringLiteral("Recent plans"));
+    PlansMenu->addSection(qtx("Recent plans"));
     if (recent.isEmpty())
-        PlansMenu->addAction(QStringLiteral("(none yet)"))->setEnabled(false);
+        PlansMenu->addAction(qtx("(none yet)"))->setEnabled(false);
     for (qsizetype k = 0; k < recent.size(); ++k) {
         const QString path = recent[k];
         QAction* a = PlansMenu->addAction(
@@ -178,7 +178,7 @@ void TMainForm::fillPlansMenu()
     }
     if (!recent.isEmpty()) {
         PlansMenu->addSeparator();
-        PlansMenu->addAction(QStringLiteral("&Clear Recent Plans"), this, [] { ClearRecentPlans(); });
+        PlansMenu->addAction(qtx("&Clear Recent Plans"), this, [] { ClearRecentPlans(); });
     }
 }
 
@@ -204,8 +204,8 @@ void TMainForm::OpenPlanClick()
     const QString folder = recent.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
                                             : QFileInfo(recent.front()).absolutePath();
     const QStringList paths = QFileDialog::getOpenFileNames(
-        this, QStringLiteral("Open Plan (several to compare them)"), folder,
-        QString::fromLatin1(kPlanFilter) + QStringLiteral(";;JSON files (*.json);;All files (*)"));
+        this, qtx("Open Plan (several to compare them)"), folder,
+        qtx(kPlanFilter) + qtx(";;JSON files (*.json);;All files (*)"));
     if (paths.size() == 1)
         openPlan(paths.front());
     else if (!paths.isEmpty())
@@ -215,7 +215,7 @@ void TMainForm::OpenPlanClick()
 void TMainForm::comparePlans(const QStringList& paths)
 {
     if (paths.size() > static_cast<qsizetype>(plan::kMaxCompared)) {
-        showWarning(this, QStringLiteral("At most %1 plans can be compared; %2 were chosen")
+        showWarning(this, qtx("At most %1 plans can be compared; %2 were chosen")
                               .arg(plan::kMaxCompared)
                               .arg(paths.size()));
         return;
@@ -237,7 +237,7 @@ void TMainForm::openPlan(const QString& path)
     const QString full = QFileInfo(path).absoluteFilePath();
     if (!QFileInfo::exists(full) && RecentPlans().contains(full)) {
         ForgetPlan(full);
-        showInformation(this, QStringLiteral("The plan file %1 is no longer there, so it is taken off the recent "
+        showInformation(this, qtx("The plan file %1 is no longer there, so it is taken off the recent "
                                              "plans.")
                                   .arg(QDir::toNativeSeparators(full)));
         return;

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "app/Mainsource.h"
+#include "core/i18n.h"
 #include "frame/startup.h"
 #include "loan/fault.h"
 
 namespace {
 
-constexpr const char* kHelp =
+constexpr const char* kHelp = N_(
     "usage: quillmere [--help | --version] [FILE]\n"
     "\n"
     "Quillmere, a calculator for the life of a mortgage: a main menu opens the\n"
@@ -33,10 +34,10 @@ constexpr const char* kHelp =
     "are taken as the toolkit documents them; anything else is refused.\n"
     "\n"
     "It needs a graphical session; on a machine without one, start it inside a\n"
-    "virtual display: xvfb-run quillmere\n";
+    "virtual display: xvfb-run quillmere\n");
 
 constexpr const char* kNoDisplay =
-    "quillmere: needs a graphical session (no display could be opened); without one, run it as: xvfb-run quillmere\n";
+    N_("quillmere: needs a graphical session (no display could be opened); without one, run it as: xvfb-run quillmere\n");
 
 // While the application connects to the display, Qt's own complaints are held
 // back: if it cannot connect, the user gets one line saying what to do
@@ -50,7 +51,7 @@ std::vector<std::string>& heldBack()
 void whileStarting(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     if (type == QtFatalMsg) {
-        std::fputs(kNoDisplay, stderr);
+        std::fputs(qm::tx(kNoDisplay), stderr);
         std::_Exit(1);
     }
     heldBack().push_back(message.toLocal8Bit().toStdString());
@@ -89,8 +90,10 @@ int toolkitOptionLength(int argc, char* argv[], int i)
 
 int refuse(const std::string& reason)
 {
-    std::fprintf(stderr, "quillmere: %s (see quillmere --help)\nusage: quillmere [--help | --version] [FILE]\n",
-                 reason.c_str());
+    std::fputs(("quillmere: " + qm::txf("%s (see quillmere --help)", {reason}) + '\n' +
+                qm::tx("usage: quillmere [--help | --version] [FILE]\n"))
+                   .c_str(),
+               stderr);
     return kExitUsage;
 }
 
@@ -113,9 +116,11 @@ bool displayNamed()
 
 int main(int argc, char* argv[])
 {
+    // The language before anything is said: the help and usage texts are in it.
+    qm::useTranslations(qm::localeDirBeside(qm::runningProgramDir()));
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kHelp, stdout);
+            std::fputs(qm::tx(kHelp), stdout);
             return std::fflush(stdout) == 0 ? 0 : 74;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
@@ -129,13 +134,13 @@ int main(int argc, char* argv[])
     for (int i = 1; i < argc;) {
         const int length = toolkitOptionLength(argc, argv, i);
         if (length < 0)
-            return refuse(std::string("option '") + argv[i] + "' needs a value");
+            return refuse(qm::txf("option '%s' needs a value", {argv[i]}));
         if (length == 0) {
             const bool option = argv[i][0] == '-' && argv[i][1] != '\0';
             if (option)
-                return refuse(std::string("unknown option '") + argv[i] + "'");
+                return refuse(qm::txf("unknown option '%s'", {argv[i]}));
             if (planFile)
-                return refuse(std::string("one plan file at a time: unexpected argument '") + argv[i] + "'");
+                return refuse(qm::txf("one plan file at a time: unexpected argument '%s'", {argv[i]}));
             planFile = argv[i];
             ++i;
             continue;
@@ -145,7 +150,7 @@ int main(int argc, char* argv[])
         i += length;
     }
     if (!explicitPlatform && platformNeedsDisplay() && !displayNamed()) {
-        std::fputs(kNoDisplay, stderr);
+        std::fputs(qm::tx(kNoDisplay), stderr);
         return 1;
     }
 

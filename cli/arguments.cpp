@@ -1,4 +1,5 @@
 #include "cli/arguments.h"
+#include "core/i18n.h"
 
 #include <iostream>
 
@@ -83,7 +84,7 @@ Parsed ParseArguments(int argc, char** argv, const std::string& usage)
                 if (o.name == arg)
                     spec = &o;
             if (!spec)
-                return {std::nullopt, usageError("unknown option '" + std::string(arg) + "'")};
+                return {std::nullopt, usageError(txf("unknown option '%s'", {arg}))};
             a.*(spec->flag) = true;
             given.push_back(spec->name);
         } else if (!commandNamed && !optionsEnded && a.operands.empty() && !list) {
@@ -102,7 +103,7 @@ Parsed ParseArguments(int argc, char** argv, const std::string& usage)
     }
     if (list) {
         if (a.command != Command::Screen)
-            return {std::nullopt, usageError(std::string("--list does not go with ") + commandName(a.command))};
+            return {std::nullopt, usageError(txf("--list does not go with %s", {commandName(a.command)}))};
         a.command = Command::List;
     }
     for (const std::string_view name : given) {
@@ -114,11 +115,11 @@ Parsed ParseArguments(int argc, char** argv, const std::string& usage)
                 takes = takes || c == a.command;
             if (!takes)
                 return {std::nullopt,
-                        usageError(std::string(name) + " does not go with " + commandName(a.command))};
+                        usageError(txf("%s does not go with %s", {name, commandName(a.command)}))};
         }
     }
     if (a.command == Command::Plan && a.without && !a.schedule)
-        return {std::nullopt, usageError("--without goes with plan --schedule")};
+        return {std::nullopt, usageError(tx("--without goes with plan --schedule"))};
     return {a, 0};
 }
 

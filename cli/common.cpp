@@ -1,4 +1,5 @@
 #include "cli/common.h"
+#include "core/i18n.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,7 +11,7 @@ namespace qm::cli {
 
 int usageError(const std::string& reason)
 {
-    std::cerr << "quillmere-calc: " << reason << " (see quillmere-calc --help)\n";
+    std::cerr << "quillmere-calc: " << txf("%s (see quillmere-calc --help)", {reason}) << '\n';
     return kExitUsage;
 }
 
@@ -38,13 +39,13 @@ int fieldTexts(const ScreenDef& screen, std::span<const std::string_view> assign
     for (const std::string_view arg : assignments) {
         const std::size_t eq = arg.find('=');
         if (eq == std::string_view::npos)
-            return usageError("'" + std::string(arg) + "' is not FIELD=TEXT");
+            return usageError(txf("'%s' is not FIELD=TEXT", {arg}));
         const std::string name(arg.substr(0, eq));
         const int index = fieldIndex(screen.fields, name);
         if (index < 0)
-            return usageError("the " + std::string(screen.id) + " screen has no field '" + name + "'");
+            return usageError(txf("the %s screen has no field '%s'", {screen.id, name}));
         if (!named.insert(index).second)
-            return usageError("the field '" + name + "' is named twice");
+            return usageError(txf("the field '%s' is named twice", {name}));
         texts[static_cast<std::size_t>(index)] = std::string(arg.substr(eq + 1));
     }
     return 0;

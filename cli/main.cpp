@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "cli/arguments.h"
+#include "core/i18n.h"
 #include "cli/common.h"
 #include "cli/language.h"
 #include "cli/plan_command.h"
 #include "cli/schedule_command.h"
 #include "core/calculation.h"
+#include "core/i18n.h"
 #include "core/regional.h"
 #include "loan/fault.h"
 #include "screens/registry.h"
@@ -30,13 +32,16 @@ using qm::cli::kExitFault;
 using qm::cli::kExitUsage;
 using qm::cli::kExitWarning;
 using qm::cli::usageError;
+using qm::tx;
+using qm::txf;
 
 std::string usageText()
 {
     std::string screens;
     for (const qm::ScreenDef* s : qm::allScreens())
         screens += std::string(screens.empty() ? "" : ", ") + s->id;
-    return "usage: quillmere-calc [--us] [--json] SCREEN [FIELD=TEXT]...\n"
+    // TRANSLATORS: the options, the screen and command words and the CSV columns stay as they are.
+    return txf("usage: quillmere-calc [--us] [--json] SCREEN [FIELD=TEXT]...\n"
            "       quillmere-calc [--us] [--cents] [--without] [--json] schedule SCREEN [FIELD=TEXT]...\n"
            "       quillmere-calc [--us] [--cents] [--json] plan FILE\n"
            "       quillmere-calc [--cents] [--without] [--json] plan --schedule FILE\n"
@@ -49,7 +54,7 @@ std::string usageText()
            "screen writes them, then its message, if any. Options may stand anywhere;\n"
            "after \"--\" every argument is a screen or FIELD=TEXT.\n"
            "\n"
-           "  SCREEN      " + screens + "\n"
+           "  SCREEN      %s\n"
            "  FIELD=TEXT  an input field by its control name (see --list SCREEN); the\n"
            "              text is everything after the first '=', verbatim; each field\n"
            "              at most once\n"
@@ -75,7 +80,7 @@ std::string usageText()
            "              --json an array of the plans' summaries, as plan --json\n"
            "\n"
            "Exit status: 0 no message, 1 a warning, 2 an arithmetic fault, 64 a usage\n"
-           "error, 65 a plan file refused, 74 the output could not be written.\n";
+           "error, 65 a plan file refused, 74 the output could not be written.\n", {screens});
 }
 
 const char* kindName(qm::FieldKind kind)
@@ -103,10 +108,10 @@ int list(const Arguments& o, const qm::RegionalSettings& settings)
         return finish(0);
     }
     if (o.operands.size() != 1)
-        return usageError("--list takes at most one screen");
+        return usageError(tx("--list takes at most one screen"));
     const qm::ScreenDef* screen = qm::findScreen(o.operands[0]);
     if (!screen)
-        return usageError("unknown screen '" + std::string(o.operands[0]) + "'");
+        return usageError(txf("unknown screen '%s'", {o.operands[0]}));
     if (o.json) {
         Json fields = Json::array();
         for (const qm::FieldSpec& f : screen->fields)
@@ -127,10 +132,10 @@ int list(const Arguments& o, const qm::RegionalSettings& settings)
 int calculate(const Arguments& o, const qm::RegionalSettings& settings)
 {
     if (o.operands.empty())
-        return usageError("no screen named");
+        return usageError(tx("no screen named"));
     const qm::ScreenDef* screen = qm::findScreen(o.operands[0]);
     if (!screen)
-        return usageError("unknown screen '" + std::string(o.operands[0]) + "'");
+        return usageError(txf("unknown screen '%s'", {o.operands[0]}));
 
     qm::FieldTexts texts;
     if (const int status = qm::cli::fieldTexts(*screen, std::span(o.operands).subspan(1), settings, texts))
@@ -161,11 +166,15 @@ int calculate(const Arguments& o, const qm::RegionalSettings& settings)
 int main(int argc, char** argv)
 {
     qm::initFloatingPoint();
+    // The language first, so that the usage text and its errors are in it too.
+    bool unitedStates = false;
+    for (int k = 1; k < argc && std::strcmp(argv[k], "--") != 0; ++k)
+        unitedStates = unitedStates || std::strcmp(argv[k], "--us") == 0;
+    qm::cli::chooseMessagesLanguage(unitedStates);
     const qm::cli::Parsed parsed = qm::cli::ParseArguments(argc, argv, usageText());
     if (!parsed.arguments)
         return parsed.status;
     const Arguments& a = *parsed.arguments;
-    qm::cli::chooseMessagesLanguage(a.us);
     switch (a.command) {
     case qm::cli::Command::Help:
         std::cout << usageText();

@@ -1,4 +1,5 @@
 #include "cli/plan_command.h"
+#include "core/i18n.h"
 
 #include <filesystem>
 #include <iostream>
@@ -173,9 +174,9 @@ std::string PlanRefusal(const std::string& file, const plan::PlanError& error)
 int RunPlan(const Arguments& a)
 {
     if (a.operands.empty())
-        return usageError("plan: no file named");
+        return usageError(tx("plan: no file named"));
     if (a.operands.size() > 1)
-        return usageError("plan takes one file");
+        return usageError(tx("plan takes one file"));
     const std::string file(a.operands[0]);
     const plan::PlanFileRead read = plan::ReadPlanFile(file);
     if (!read.plan)

@@ -1,4 +1,5 @@
 #include "cli/schedule_command.h"
+#include "core/i18n.h"
 
 #include <iostream>
 #include <string>
@@ -15,11 +16,11 @@ namespace qm::cli {
 int RunSchedule(const Arguments& a)
 {
     if (a.operands.empty())
-        return usageError("schedule: no screen named");
+        return usageError(tx("schedule: no screen named"));
     const std::string_view id = a.operands[0];
     const ScreenDef* screen = findScreen(id);
     if (!screen || !schedule::HasSchedule(*screen))
-        return usageError("the schedule is for prepay-summary and prepay-target, not '" + std::string(id) + "'");
+        return usageError(txf("the schedule is for prepay-summary and prepay-target, not '%s'", {id}));
 
     const RegionalSettings settings = a.us ? RegionalSettings::unitedStates() : systemRegionalSettings();
     FieldTexts texts;

@@ -1,7 +1,10 @@
 #include "core/i18n.h"
 
 #include <clocale>
+#include <cstdlib>
+#include <climits>
 #include <libintl.h>
+#include <unistd.h>
 
 namespace qm {
 
@@ -76,11 +79,46 @@ std::string txf(const char* source, std::initializer_list<std::string_view> args
     return fillTemplate(tx(source), args);
 }
 
+std::string languageOfLocaleName(std::string_view name)
+{
+    // language[_territory][.codeset][@modifier]
+    const std::size_t end = name.find_first_of(".@");
+    const std::string_view base = name.substr(0, end);
+    const std::string_view language = base.substr(0, base.find('_'));
+    if (language.empty() || language == "C" || language == "POSIX")
+        return {};
+    if (language.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string_view::npos)
+        return {};
+    std::string out(base);
+    if (base.size() != language.size())
+        out += ':' + std::string(language);
+    return out;
+}
+
 bool useTranslations(const std::string& localeDir)
 {
     // Only the messages category: numbers are formatted by the program's own
     // regional settings, never by the C library's numeric locale.
-    const bool set = std::setlocale(LC_MESSAGES, "") != nullptr;
+    bool set = std::setlocale(LC_MESSAGES, "") != nullptr;
+    if (!set) {
+        // The locale the environment names is not generated here (de_AT with
+        // only de_DE installed): its language still decides. gettext honours
+        // LANGUAGE under C.UTF-8 (never under plain C), so the language the
+        // locale name carries becomes LANGUAGE unless the user set one.
+        std::string name;
+        for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+            if (const char* value = std::getenv(variable); value && *value) {
+                name = value;
+                break;
+            }
+        const char* language = std::getenv("LANGUAGE");
+        const std::string fromName = languageOfLocaleName(name);
+        if ((language && *language) || !fromName.empty()) {
+            set = std::setlocale(LC_MESSAGES, "C.UTF-8") != nullptr;
+            if (set && !(language && *language))
+                setenv("LANGUAGE", fromName.c_str(), 1);
+        }
+    }
     bindtextdomain(kDomain, localeDir.c_str());
     bind_textdomain_codeset(kDomain, "UTF-8");
     g_translating = set;
@@ -95,6 +133,17 @@ void useEnglishTexts()
 std::string localeDirBeside(const std::string& programDir)
 {
     return programDir + "/../share/locale";
+}
+
+std::string runningProgramDir()
+{
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return ".";
+    const std::string exe(path, static_cast<std::size_t>(n));
+    const std::size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? "." : exe.substr(0, slash);
 }
 
 }  // namespace qm

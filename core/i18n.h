@@ -41,14 +41,22 @@ std::string fillTemplate(std::string_view pattern, std::initializer_list<std::st
 
 // Turns the texts to the language of the system's messages locale (LANGUAGE,
 // LC_ALL, LC_MESSAGES, LANG) with the catalogues under `localeDir`. English
-// texts stay when the locale names no language we translate. Returns whether
-// the messages locale could be set.
+// texts stay when the locale names no language we translate. A locale that is
+// not installed still gives its language. Returns whether texts are looked up.
 bool useTranslations(const std::string& localeDir);
+
+// The gettext language list a locale name stands for: "de_AT.UTF-8" gives
+// "de_AT:de", "fr" gives "fr"; empty for C, POSIX and names that are no locale.
+std::string languageOfLocaleName(std::string_view name);
 
 // Back to the English source texts (quillmere-calc --us).
 void useEnglishTexts();
 
 // The catalogue folder relative to a program in <prefix>/bin: <prefix>/share/locale.
 std::string localeDirBeside(const std::string& programDir);
+
+// The folder of the running program, whatever it was started as ("." when
+// it cannot be told).
+std::string runningProgramDir();
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/format.h"
+#include "core/i18n.h"
 #include "loan/fault.h"
 #include "plan/plan_text.h"
 
@@ -98,9 +99,15 @@ int FirstFailed(const Comparison& c)
 
 std::string MonthCommaYear(Count monthIndex)
 {
-    static constexpr const char* kNames[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                               "July",    "August",   "September", "October", "November", "December"};
-    return std::string(kNames[PlanMonthOf(monthIndex) - 1]) + ", " + std::to_string(PlanYearOf(monthIndex));
+    static constexpr const char* kNames[12] = {
+        NC_("month name", "January"), NC_("month name", "February"), NC_("month name", "March"),
+        NC_("month name", "April"),   NC_("month name", "May"),      NC_("month name", "June"),
+        NC_("month name", "July"),    NC_("month name", "August"),   NC_("month name", "September"),
+        NC_("month name", "October"), NC_("month name", "November"), NC_("month name", "December")};
+    // TRANSLATORS: a month's name, then its year.
+    static constexpr const char* kMonthYear = NC_("month and year", "%s, %s");
+    return fillTemplate(txc("month and year", kMonthYear),
+                        {txc("month name", kNames[PlanMonthOf(monthIndex) - 1]), std::to_string(PlanYearOf(monthIndex))});
 }
 
 std::string CompareText(const Comparison& c, CompareRow row, std::size_t column, const RegionalSettings& settings)

@@ -84,6 +84,43 @@ class Language(unittest.TestCase):
             with self.subTest(env=env, args=args):
                 self.assertEqual(run(*args, env=env)[1], expected)
 
+    # Locales not generated on this machine: their language still decides.
+    NOT_GENERATED = [
+        ({"LC_ALL": "de_AT.UTF-8", "LANGUAGE": ""}, "!warning\tDer geschätzte Verkaufspreis muss größer als 0 sein\n"),
+        ({"LC_ALL": "", "LC_MESSAGES": "", "LANG": "fr_CA.UTF-8", "LANGUAGE": ""},
+         "!warning\tLe prix de vente estimé doit être supérieur à 0\n"),
+        ({"LC_ALL": "", "LANG": "de_CH.UTF-8", "LANGUAGE": "fr"},
+         "!warning\tLe prix de vente estimé doit être supérieur à 0\n"),
+        ({"LC_ALL": "", "LANG": "de_AT.UTF-8", "LC_MESSAGES": "it_IT.UTF-8", "LANGUAGE": ""},
+         "!warning\tEstimated Selling Price must be greater than 0\n"),
+    ]
+
+    def test_a_locale_not_generated_still_gives_its_language(self):
+        for env, expected in self.NOT_GENERATED:
+            names = [v for k, v in env.items() if k != "LANGUAGE" and v]
+            if any(installed(n) for n in names):
+                continue
+            with self.subTest(env=env):
+                self.assertEqual(run("selling", "esp=0", env=env)[1], expected)
+
+    def test_help_and_usage_errors_follow_the_language_and_us_keeps_english(self):
+        if not installed("de_DE.UTF-8"):
+            self.skipTest("de_DE is not generated")
+        de = {"LC_ALL": "de_DE.UTF-8", "LANGUAGE": ""}
+        self.assertTrue(run("--help", env=de)[1].startswith("Aufruf: quillmere-calc [--us]"))
+        self.assertTrue(run("--us", "--help", env=de)[1].startswith("usage: quillmere-calc [--us]"))
+        for args, rc, err in (
+            (["selling", "nofield=1"], 64,
+             "quillmere-calc: Die Maske selling hat kein Feld \u201enofield\u201c (siehe quillmere-calc --help)\n"),
+            (["--bogus"], 64, "quillmere-calc: unbekannte Option \u201e--bogus\u201c (siehe quillmere-calc --help)\n"),
+            (["--us", "--bogus"], 64, "quillmere-calc: unknown option '--bogus' (see quillmere-calc --help)\n"),
+            # after "--" a "--us" is an operand, not the option: the language stays
+            (["--", "--us"], 64, "quillmere-calc: unbekannte Maske \u201e--us\u201c (siehe quillmere-calc --help)\n"),
+        ):
+            with self.subTest(args=args):
+                got = run(*args, env=de)
+                self.assertEqual((got[0], got[2]), (rc, err))
+
     def test_an_untranslated_language_stays_english_and_keys_never_change(self):
         rc, out, _ = run("selling", "esp=0", env={"LC_ALL": "en_US.UTF-8"})
         self.assertEqual(out, "!warning\tEstimated Selling Price must be greater than 0\n")

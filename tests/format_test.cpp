@@ -221,5 +221,18 @@ TEST(MessageTemplates, FillPlaceholdersInOrderOrByPosition)
     }
 }
 
+// The language a locale name carries, for when that locale is not installed.
+TEST(MessageTemplates, LanguageOfALocaleName)
+{
+    const std::pair<const char*, const char*> kCases[] = {
+        {"de_AT.UTF-8", "de_AT:de"}, {"fr_CA.utf8@euro", "fr_CA:fr"}, {"fr", "fr"}, {"de@euro", "de"},
+        {"C", ""}, {"C.UTF-8", ""}, {"POSIX", ""}, {"", ""}, {"/etc/passwd", ""}, {"DE_de", ""},
+    };
+    for (const auto& [name, languages] : kCases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(languageOfLocaleName(name), languages);
+    }
+}
+
 }  // namespace
 }  // namespace qm

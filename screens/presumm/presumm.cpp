@@ -99,7 +99,7 @@ Outcome PrepaySummaryCalculation(const FieldTexts& texts, const RegionalSettings
     });
 }
 
-const ScreenDef kScreen = {"prepay-summary", "Prepayment Summary", kFields, kResultLabels,
+const ScreenDef kScreen = {"prepay-summary", N_("Prepayment Summary"), kFields, kResultLabels,
                            &PrepaySummaryCalculation};
 
 }  // namespace qm::presumm

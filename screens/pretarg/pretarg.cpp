@@ -93,6 +93,6 @@ Outcome PrepayTargetCalculation(const FieldTexts& texts, const RegionalSettings&
     });
 }
 
-const ScreenDef kScreen = {"prepay-target", "Prepayment Target", kFields, kResultLabels, &PrepayTargetCalculation};
+const ScreenDef kScreen = {"prepay-target", N_("Prepayment Target"), kFields, kResultLabels, &PrepayTargetCalculation};
 
 }  // namespace qm::pretarg

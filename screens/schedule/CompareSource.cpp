@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "frame/frame.h"
+#include "frame/look.h"
 #include "frame/messages.h"
 #include "frame/printing.h"
 #include "screens/schedule/chart_loader.h"
@@ -38,27 +39,27 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 QString CompareCaption(plan::CompareRow row)
 {
     switch (row) {
-    case plan::CompareRow::Name: return QStringLiteral("Plan");
-    case plan::CompareRow::Payment: return QStringLiteral("First payment");
-    case plan::CompareRow::Payoff: return QStringLiteral("Paid off");
-    case plan::CompareRow::Payments: return QStringLiteral("Number of payments");
-    case plan::CompareRow::Interest: return QStringLiteral("Total interest");
-    case plan::CompareRow::Paid: return QStringLiteral("Total paid");
-    case plan::CompareRow::Insurance: return QStringLiteral("Insurance paid");
-    case plan::CompareRow::InsuranceEnds: return QStringLiteral("Insurance ends");
-    case plan::CompareRow::InterestSaved: return QStringLiteral("Interest saved against the first");
+    case plan::CompareRow::Name: return qtx("Plan");
+    case plan::CompareRow::Payment: return qtx("First payment");
+    case plan::CompareRow::Payoff: return qtx("Paid off");
+    case plan::CompareRow::Payments: return qtx("Number of payments");
+    case plan::CompareRow::Interest: return qtx("Total interest");
+    case plan::CompareRow::Paid: return qtx("Total paid");
+    case plan::CompareRow::Insurance: return qtx("Insurance paid");
+    case plan::CompareRow::InsuranceEnds: return qtx("Insurance ends");
+    case plan::CompareRow::InterestSaved: return qtx("Interest saved against the first");
     case plan::CompareRow::Count: break;
     }
     return {};
 }
 
-QString TCompareForm::markBest(const QString& text) { return text + QStringLiteral("  \u2713 best"); }
+QString TCompareForm::markBest(const QString& text) { return text + QStringLiteral("  \u2713 ") + qtx("best"); }
 
 TCompareForm::TCompareForm(RegionalSettings settings, QWidget* parent)
     : QDialog(parent), settings_(std::move(settings)), chartModule_(loadChartModule())
 {
     setObjectName(QStringLiteral("CompareForm"));
-    setWindowTitle(QStringLiteral("QM Compare Plans"));
+    setWindowTitle(qtx("QM Compare Plans"));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
@@ -79,17 +80,17 @@ TCompareForm::TCompareForm(RegionalSettings settings, QWidget* parent)
         first->setChecked(true);
         return box;
     };
-    ExactButton = radio("ExactButton", QStringLiteral("&Exact"));
-    LenderButton = radio("LenderButton", QStringLiteral("&Lender's (whole cents)"));
-    BalanceButton = radio("BalanceButton", QStringLiteral("&Balance"));
-    InterestButton = radio("InterestButton", QStringLiteral("&Interest paid so far"));
+    ExactButton = radio("ExactButton", qtx("&Exact"));
+    LenderButton = radio("LenderButton", qtx("&Lender's (whole cents)"));
+    BalanceButton = radio("BalanceButton", qtx("&Balance"));
+    InterestButton = radio("InterestButton", qtx("&Interest paid so far"));
     auto* switches = new QHBoxLayout;
-    switches->addWidget(group(QStringLiteral("Figures"), ExactButton, LenderButton));
-    switches->addWidget(group(QStringLiteral("Chart"), BalanceButton, InterestButton));
+    switches->addWidget(group(qtx("Figures"), ExactButton, LenderButton));
+    switches->addWidget(group(qtx("Chart"), BalanceButton, InterestButton));
 
     Table = new QTableWidget(this);
     Table->setObjectName(QStringLiteral("Table"));
-    Table->setAccessibleName(QStringLiteral("Plans compared"));
+    Table->setAccessibleName(qtx("Plans compared"));
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setTabKeyNavigation(false);
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -99,13 +100,13 @@ TCompareForm::TCompareForm(RegionalSettings settings, QWidget* parent)
     if (chartModule_.createView) {
         Chart = chartModule_.createView(this);
     } else {
-        auto* why = new QLabel(QStringLiteral("The chart could not be shown: %1").arg(chartModule_.error), this);
+        auto* why = new QLabel(qtx("The chart could not be shown: %1").arg(chartModule_.error), this);
         why->setAlignment(Qt::AlignCenter);
         why->setWordWrap(true);
         Chart = why;
     }
     Chart->setObjectName(QStringLiteral("Chart"));
-    Chart->setAccessibleName(QStringLiteral("Chart of every plan's balance or interest paid"));
+    Chart->setAccessibleName(qtx("Chart of every plan's balance or interest paid"));
     Chart->setMinimumSize(480, 300);
     Chart->setFocusPolicy(Qt::NoFocus);
 
@@ -123,17 +124,17 @@ TCompareForm::TCompareForm(RegionalSettings settings, QWidget* parent)
         b->setAutoDefault(false);
         return b;
     };
-    AddButton = button("AddButton", QStringLiteral("&Add Plan..."));
-    ExportButton = button("ExportButton", QStringLiteral("E&xport..."));
-    PrintButton = button("PrintButton", QStringLiteral("&Print..."));
-    CopyButton = button("CopyButton", QStringLiteral("C&opy"));
-    CloseButton = button("CloseButton", QStringLiteral("&Close"));
+    AddButton = button("AddButton", qtx("&Add Plan..."));
+    ExportButton = button("ExportButton", qtx("E&xport..."));
+    PrintButton = button("PrintButton", qtx("&Print..."));
+    CopyButton = button("CopyButton", qtx("C&opy"));
+    CloseButton = button("CloseButton", qtx("&Close"));
     connect(AddButton, &QPushButton::clicked, this, &TCompareForm::AddButtonClick);
     connect(ExportButton, &QPushButton::clicked, this, &TCompareForm::ExportButtonClick);
     connect(PrintButton, &QPushButton::clicked, this, &TCompareForm::PrintButtonClick);
     connect(CopyButton, &QPushButton::clicked, this, [this] {
         QApplication::clipboard()->setText(copyText());
-        Status->setText(QStringLiteral("The comparison is copied."));
+        Status->setText(qtx("The comparison is copied."));
     });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     auto* buttons = new QHBoxLayout;
@@ -171,7 +172,7 @@ const plan::Comparison& TCompareForm::comparison() const
 QString TCompareForm::addPlan(const plan::Plan& plan, const QString& name)
 {
     if (plans_.size() >= plan::kMaxCompared)
-        return QStringLiteral("At most %1 plans can be compared").arg(plan::kMaxCompared);
+        return qtx("At most %1 plans can be compared").arg(plan::kMaxCompared);
     plans_.push_back(plan);
     names_.push_back(name.toStdString());
     recompute();
@@ -235,12 +236,12 @@ void TCompareForm::refresh()
     QString note;
     if (const int failed = plan::FirstFailed(c); failed >= 0) {
         const plan::ComparedPlan& p = c.plans[static_cast<std::size_t>(failed)];
-        note = QStringLiteral("%1 cannot be computed: %2.").arg(qs(p.name), qs(p.result.error->message));
+        note = qtx("%1 cannot be computed: %2.").arg(qs(p.name), qs(p.result.error->message));
     } else if (c.plans.size() < plan::kMinCompared) {
-        note = QStringLiteral("Add a second plan to compare (Add Plan...).");
+        note = qtx("Add a second plan to compare (Add Plan...).");
     } else {
-        note = QStringLiteral("\u2713 best marks the best value of each row. Interest saved is against the first "
-                              "plan.");
+        note = QStringLiteral("\u2713 ") + qtx("best marks the best value of each row. Interest saved is against the "
+                                               "first plan.");
     }
     Note->setText(note);
 
@@ -278,20 +279,20 @@ QString TCompareForm::exportCsv(const QString& path)
         failure = file.errorString();
     }
     if (!failure.isEmpty()) {
-        failure = QStringLiteral("The comparison could not be saved to %1: %2")
+        failure = qtx("The comparison could not be saved to %1: %2")
                       .arg(QDir::toNativeSeparators(path), failure);
         Status->setText(failure + QLatin1Char('.'));
         return failure;
     }
-    Status->setText(QStringLiteral("The comparison is saved to %1").arg(QDir::toNativeSeparators(path)));
+    Status->setText(qtx("The comparison is saved to %1").arg(QDir::toNativeSeparators(path)));
     return {};
 }
 
 void TCompareForm::AddButtonClick()
 {
     const QStringList paths = QFileDialog::getOpenFileNames(
-        this, QStringLiteral("Add Plans"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-        QString::fromLatin1(kPlanFilter) + QStringLiteral(";;All files (*)"));
+        this, qtx("Add Plans"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        qtx(kPlanFilter) + qtx(";;All files (*)"));
     if (paths.isEmpty())
         return;
     if (const QString failure = addPlanFiles(paths); !failure.isEmpty())
@@ -301,9 +302,9 @@ void TCompareForm::AddButtonClick()
 void TCompareForm::ExportButtonClick()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export Comparison"),
-                                                QDir(folder).filePath(QStringLiteral("comparison.csv")),
-                                                QStringLiteral("CSV files (*.csv)"));
+    QString path = QFileDialog::getSaveFileName(this, qtx("Export Comparison"),
+                                                QDir(folder).filePath(qtx("comparison.csv")),
+                                                qtx("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) != 0)
@@ -330,8 +331,8 @@ int TCompareForm::printTo(QPrinter& printer)
     title.setPointSizeF(13);
     painter.setFont(title);
     painter.drawText(QRectF(0, y, area.width(), line * 2), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Plans compared (%1 figures)")
-                         .arg(ExactButton->isChecked() ? QStringLiteral("exact") : QStringLiteral("lender's")));
+                     qtx("Plans compared (%1 figures)")
+                         .arg(ExactButton->isChecked() ? qtx("exact") : qtx("lender's")));
     y += line * 2.5;
     painter.setFont(font);
     const int columns = Table->columnCount();
@@ -388,14 +389,14 @@ int TCompareForm::printTo(QPrinter& printer)
 void TCompareForm::PrintButtonClick()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("QM Compare Plans"));
+    printer.setDocName(qtx("QM Compare Plans"));
     QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Print Comparison"));
-    suggestPdfFile(dialog, QStringLiteral("Plans compared"));
+    dialog.setWindowTitle(qtx("Print Comparison"));
+    suggestPdfFile(dialog, qtx("Plans compared"));
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (printTo(printer) < 0)
-        showApplicationError(this, QStringLiteral("The printer could not be used"));
+        showApplicationError(this, qtx("The printer could not be used"));
 }
 
 }  // namespace qm

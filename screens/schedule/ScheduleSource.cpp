@@ -75,12 +75,12 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
     : QDialog(parent), schedule_(std::move(s)), settings_(std::move(settings)), chartModule_(loadChartModule())
 {
     setObjectName(QStringLiteral("ScheduleForm"));
-    setWindowTitle(QStringLiteral("QM Schedule"));
+    setWindowTitle(qtx("QM Schedule"));
     // Above the screen that opened it, which stays on top itself.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowStaysOnTopHint);
     setModal(true);
-    setAccessibleName(QStringLiteral("Payment schedule"));
+    setAccessibleName(qtx("Payment schedule"));
 
     auto label = [this](const char* name) {
         auto* l = new QLabel(this);
@@ -90,7 +90,7 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
         return l;
     };
     Inputs = label("Inputs");
-    setDescribedText(Inputs, QStringLiteral("Loan"), inputsText());
+    setDescribedText(Inputs, qtx("Loan"), inputsText());
 
     auto radio = [this](const char* name, const QString& text) {
         auto* b = new QRadioButton(text, this);
@@ -110,16 +110,16 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
         first->setChecked(true);
         return box;
     };
-    WithButton = radio("WithButton", QStringLiteral("&With prepayment"));
-    WithoutButton = radio("WithoutButton", QStringLiteral("With&out prepayment"));
-    ExactButton = radio("ExactButton", QStringLiteral("&Exact"));
-    LenderButton = radio("LenderButton", QStringLiteral("&Lender's (whole cents)"));
-    MonthlyButton = radio("MonthlyButton", QStringLiteral("&Monthly"));
-    YearlyButton = radio("YearlyButton", QStringLiteral("&Yearly"));
+    WithButton = radio("WithButton", qtx("&With prepayment"));
+    WithoutButton = radio("WithoutButton", qtx("With&out prepayment"));
+    ExactButton = radio("ExactButton", qtx("&Exact"));
+    LenderButton = radio("LenderButton", qtx("&Lender's (whole cents)"));
+    MonthlyButton = radio("MonthlyButton", qtx("&Monthly"));
+    YearlyButton = radio("YearlyButton", qtx("&Yearly"));
     auto* switches = new QHBoxLayout;
-    switches->addWidget(group(QStringLiteral("Run"), WithButton, WithoutButton));
-    switches->addWidget(group(QStringLiteral("Figures"), ExactButton, LenderButton));
-    switches->addWidget(group(QStringLiteral("View"), MonthlyButton, YearlyButton));
+    switches->addWidget(group(qtx("Run"), WithButton, WithoutButton));
+    switches->addWidget(group(qtx("Figures"), ExactButton, LenderButton));
+    switches->addWidget(group(qtx("View"), MonthlyButton, YearlyButton));
 
     ModelNote = label("ModelNote");
     PlanMessage = label("PlanMessage");
@@ -127,22 +127,22 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
         Plan = new PlanPanel(*schedule_.plan, settings_, this);
         connect(Plan, &PlanPanel::planChanged, this, &TScheduleForm::recompute);
         connect(Plan, &PlanPanel::planRefused, this,
-                [this](const QString& why) { setDescribedText(PlanMessage, QStringLiteral("Plan"), why); });
+                [this](const QString& why) { setDescribedText(PlanMessage, qtx("Plan"), why); });
         Files = new PlanFiles(*this, *Plan, windowTitle());
         connect(Files, &PlanFiles::saved, this, [this](const QString& path) {
-            setDescribedText(Status, QStringLiteral("Status"),
-                             QStringLiteral("Plan saved to %1").arg(QDir::toNativeSeparators(path)));
+            setDescribedText(Status, qtx("Status"),
+                             qtx("Plan saved to %1").arg(QDir::toNativeSeparators(path)));
         });
         connect(Files, &PlanFiles::opened, this, [this](const QString& path) {
-            setDescribedText(Status, QStringLiteral("Status"),
-                             QStringLiteral("Plan read from %1").arg(QDir::toNativeSeparators(path)));
+            setDescribedText(Status, qtx("Status"),
+                             qtx("Plan read from %1").arg(QDir::toNativeSeparators(path)));
         });
     }
 
     model_ = new ScheduleTableModel(settings_, this);
     Table = new QTableView(this);
     Table->setObjectName(QStringLiteral("Table"));
-    Table->setAccessibleName(QStringLiteral("Payment schedule table"));
+    Table->setAccessibleName(qtx("Payment schedule table"));
     Table->setModel(model_);
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -155,7 +155,7 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
     Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 6);
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Table->setWordWrap(false);
-    auto* copy = new QAction(QStringLiteral("Copy"), Table);
+    auto* copy = new QAction(qtx("Copy"), Table);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
     connect(copy, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(selectedRowsText()); });
@@ -166,12 +166,12 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
     } else {
         // The rest of the window works without it.
         auto* why = label("Chart");
-        why->setText(QStringLiteral("The chart could not be shown: %1").arg(chartModule_.error));
+        why->setText(qtx("The chart could not be shown: %1").arg(chartModule_.error));
         why->setAlignment(Qt::AlignCenter);
         Chart = why;
     }
     Chart->setObjectName(QStringLiteral("Chart"));
-    Chart->setAccessibleName(QStringLiteral("Chart of the balance and the interest paid"));
+    Chart->setAccessibleName(qtx("Chart of the balance and the interest paid"));
     Chart->setMinimumSize(360, 280);
     Chart->setFocusPolicy(Qt::NoFocus);
     Readout = label("Readout");
@@ -207,10 +207,10 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
         b->setAutoDefault(false);
         return b;
     };
-    ExportButton = button("ExportButton", QStringLiteral("E&xport..."));
-    PrintButton = button("PrintButton", QStringLiteral("&Print..."));
-    HelpButton = button("HelpButton", QStringLiteral("&Help"));
-    CloseButton = button("CloseButton", QStringLiteral("&Close"));
+    ExportButton = button("ExportButton", qtx("E&xport..."));
+    PrintButton = button("PrintButton", qtx("&Print..."));
+    HelpButton = button("HelpButton", qtx("&Help"));
+    CloseButton = button("CloseButton", qtx("&Close"));
     connect(ExportButton, &QPushButton::clicked, this, &TScheduleForm::ExportButtonClick);
     connect(PrintButton, &QPushButton::clicked, this, &TScheduleForm::PrintButtonClick);
     connect(HelpButton, &QPushButton::clicked, this, &TScheduleForm::HelpButtonClick);
@@ -219,17 +219,17 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
     buttons->addWidget(ExportButton);
     buttons->addWidget(PrintButton);
     if (Plan) {
-        OpenPlanButton = button("OpenPlanButton", QStringLiteral("Open Plan..."));
-        SavePlanButton = button("SavePlanButton", QStringLiteral("Save Plan..."));
+        OpenPlanButton = button("OpenPlanButton", qtx("Open Plan..."));
+        SavePlanButton = button("SavePlanButton", qtx("Save Plan..."));
         connect(OpenPlanButton, &QPushButton::clicked, this, &TScheduleForm::OpenPlanButtonClick);
         connect(SavePlanButton, &QPushButton::clicked, this, &TScheduleForm::SavePlanButtonClick);
         buttons->addWidget(OpenPlanButton);
         buttons->addWidget(SavePlanButton);
-        CompareButton = button("CompareButton", QStringLiteral("Add to Comparison..."));
+        CompareButton = button("CompareButton", qtx("Add to Comparison..."));
         connect(CompareButton, &QPushButton::clicked, this, [this] {
             TCompareForm compare(settings_, this);
             const QString name = PlanDisplayName(Plan->plan(), Files->path());
-            compare.addPlan(Plan->plan(), name.isEmpty() ? QStringLiteral("This plan") : name);
+            compare.addPlan(Plan->plan(), name.isEmpty() ? qtx("This plan") : name);
             compare.exec();
         });
         buttons->addWidget(CompareButton);
@@ -292,12 +292,12 @@ void TScheduleForm::recompute()
     const plan::PlanResult exact = plan::ComputeRuns(p, plan::Model::Exact);
     const plan::PlanResult lender = plan::ComputeRuns(p, plan::Model::Lender);
     if (const std::optional<plan::PlanError>& error = exact.error ? exact.error : lender.error) {
-        setDescribedText(PlanMessage, QStringLiteral("Plan"),
-                         qs(error->message) + QStringLiteral(". The figures below are of the plan before."));
+        setDescribedText(PlanMessage, qtx("Plan"),
+                         qs(error->message) + qtx(". The figures below are of the plan before."));
         return;
     }
-    setDescribedText(PlanMessage, QStringLiteral("Plan"), {});
-    const char* never = "This run never pays the loan off";
+    setDescribedText(PlanMessage, qtx("Plan"), {});
+    const char* never = tx("This run never pays the loan off");
     schedule_.plan = p;
     schedule_.exactWith = schedule::ScheduleRunOf(exact.with, Model::Exact, Which::WithPrepayment, never);
     schedule_.exactWithout = schedule::ScheduleRunOf(exact.without, Model::Exact, Which::WithoutPrepayment, never);
@@ -320,7 +320,7 @@ void TScheduleForm::recompute()
         }
     insuranceDates_[0] = exact.insurance;
     insuranceDates_[1] = lender.insurance;
-    setDescribedText(Inputs, QStringLiteral("Loan"), inputsText());
+    setDescribedText(Inputs, qtx("Loan"), inputsText());
     refresh();
     fixTableWidth();
 }
@@ -375,22 +375,22 @@ QString TScheduleForm::comparisonText() const
         return {};
     auto money = [&](const ScheduleRun& run, Real v) { return qs(CurrencyText(run.dollars(v), settings_)); };
     const Count months = without.months - with.months;
-    QString text = QStringLiteral("With the extras: interest %1 over %2 payments. Without: %3 over %4. Saved: %5")
+    QString text = qtx("With the extras: interest %1 over %2 payments. Without: %3 over %4. Saved: %5")
                        .arg(money(with, with.totalInterest), QString::number(with.months),
                             money(without, without.totalInterest), QString::number(without.months),
                             money(with, without.totalInterest - with.totalInterest));
-    text += months == 1 ? QStringLiteral(" and one month.")
-                        : QStringLiteral(" and %1 months.").arg(months);
+    text += months == 1 ? qtx(" and one month.")
+                        : qtx(" and %1 months.").arg(months);
     const std::optional<plan::InsuranceDates>& dates = insuranceDates();
     if (dates && schedule_.plan) {
         const Count first = schedule_.plan->loan.firstPayment;
         auto when = [&](Count payment) {
-            return payment == 0 ? QStringLiteral("never")
-                                : QStringLiteral("after payment %1 (%2)")
+            return payment == 0 ? qtx("never")
+                                : qtx("after payment %1 (%2)")
                                       .arg(payment)
                                       .arg(qs(schedule::MonthYearText(first + payment - 1)));
         };
-        text += QStringLiteral(" Mortgage insurance ends by itself %1; you may ask to cancel it %2 with the "
+        text += qtx(" Mortgage insurance ends by itself %1; you may ask to cancel it %2 with the "
                                "extras, %3 without.")
                     .arg(when(dates->ends), when(dates->request), when(dates->requestWithout));
     }
@@ -444,27 +444,29 @@ void TScheduleForm::refresh()
     } else if (run.inCents()) {
         const ScheduleRun& exact = schedule_.run(Model::Exact, run.which);
         const Count more = run.months - exact.months;
-        const QString count = more == 1 || more == -1 ? QStringLiteral("one") : QString::number(std::abs(more));
-        note = QStringLiteral("A lender's statement: whole cents, each month's interest rounded half up. ");
-        note += more == 0 ? QStringLiteral("It takes the same %1 payments as the exact schedule.").arg(run.months)
-                          : QStringLiteral("It takes %1 payments, %2 %3 than the exact schedule (%4).")
+        // TRANSLATORS: "one" payment more or fewer than the exact schedule.
+        const QString count = more == 1 || more == -1 ? qtx("one") : QString::number(std::abs(more));
+        note = qtx("A lender's statement: whole cents, each month's interest rounded half up. ");
+        note += more == 0 ? qtx("It takes the same %1 payments as the exact schedule.").arg(run.months)
+                          : (more > 0 ? qtx("It takes %1 payments, %2 more than the exact schedule (%3).")
+                                      : qtx("It takes %1 payments, %2 fewer than the exact schedule (%3)."))
                                 .arg(run.months)
-                                .arg(count, more > 0 ? QStringLiteral("more") : QStringLiteral("fewer"))
+                                .arg(count)
                                 .arg(exact.months);
     } else {
-        note = QStringLiteral("Exact figures: the calculation's own values, rounded only for display.");
+        note = qtx("Exact figures: the calculation's own values, rounded only for display.");
     }
-    setDescribedText(ModelNote, QStringLiteral("About these figures"), note);
-    setDescribedText(Totals, QStringLiteral("Totals"), totalsText());
-    setDescribedText(Comparison, QStringLiteral("Compared"), comparisonText());
+    setDescribedText(ModelNote, qtx("About these figures"), note);
+    setDescribedText(Totals, qtx("Totals"), totalsText());
+    setDescribedText(Comparison, qtx("Compared"), comparisonText());
     Comparison->setVisible(!Comparison->text().isEmpty());
     // Each exact row is rounded to the cent on its own; the lender's rows are whole cents and add up.
     setDescribedText(
-        TotalsNote, QStringLiteral("About the totals"),
+        TotalsNote, qtx("About the totals"),
         run.message ? QString()
         : run.inCents()
-            ? QStringLiteral("The rows are whole cents and add up to these totals.")
-            : QStringLiteral("Each row's amounts are rounded to the cent, so the rows shown, copied or saved as CSV "
+            ? qtx("The rows are whole cents and add up to these totals.")
+            : qtx("Each row's amounts are rounded to the cent, so the rows shown, copied or saved as CSV "
                              "need not add up to these totals to the cent; the spreadsheet file keeps the exact "
                              "values."));
     // Before the window is shown the chart would be laid out twice: at a
@@ -515,27 +517,27 @@ QString TScheduleForm::inputsText() const
         const std::optional<Real> loan = StringToReal(p.loan.amount.text, RegionalSettings{});
         const ScheduleRun& without = schedule_.exactWithout;
         const std::size_t events = p.extras.size() + p.rateChanges.size();
-        QString text = QStringLiteral("%1: loan of %2 at %3 percent over %4 months, first payment %5; ")
-                           .arg(QString::fromLatin1(schedule_.screen->title),
+        QString text = qtx("%1: loan of %2 at %3 percent over %4 months, first payment %5; ")
+                           .arg(qtx(schedule_.screen->title),
                                 loan ? qs(CurrencyText(*loan, settings_)) : qs(p.loan.amount.text),
                                 TypedDecimal(p.loan.rate, settings_), QString::number(p.loan.term),
                                 qs(schedule::MonthYearText(p.loan.firstPayment)));
-        text += events == 0   ? QStringLiteral("no extra payments or rate changes")
-                : events == 1 ? QStringLiteral("one event")
-                              : QStringLiteral("%1 events").arg(events);
+        text += events == 0   ? qtx("no extra payments or rate changes")
+                : events == 1 ? qtx("one event")
+                              : qtx("%1 events").arg(events);
         if (p.insurance)
-            text += QStringLiteral(", mortgage insurance");
+            text += qtx(", mortgage insurance");
         if (!without.rows.empty())
-            text += QStringLiteral(". First monthly payment (PI): %1.")
+            text += qtx(". First monthly payment (PI): %1.")
                         .arg(qs(CurrencyText(without.dollars(without.rows.front().payment), settings_)));
         return text;
     }
     const PrepaymentRuns& t = schedule_.terms;
     const int rate = fieldIndex(schedule_.screen->fields, "AnnRte");
-    return QStringLiteral(
+    return qtx(
                "%1: loan of %2 at %3 percent over %4 months, first payment %5; prepayment %6 a month "
                "from payment %7. Monthly payment (PI): %8.")
-        .arg(QString::fromLatin1(schedule_.screen->title), qs(CurrencyText(t.loan, settings_)),
+        .arg(qtx(schedule_.screen->title), qs(CurrencyText(t.loan, settings_)),
              qs(schedule_.texts[static_cast<std::size_t>(rate)]).trimmed(), QString::number(t.termMonths),
              qs(schedule::MonthYearText(t.startIndex)), qs(CurrencyText(t.prepay, settings_)),
              QString::number(t.prepayStart), qs(CurrencyText(t.payment, settings_)));
@@ -553,22 +555,22 @@ QString TScheduleForm::totalsText() const
     if (extras && extras->showInsurance)
         for (const Real p : extras->insurance)
             premiums += p;
-    QString text = QStringLiteral("Interest: %1     Paid in all: %2     Months: %3     Last payment: %4")
+    QString text = qtx("Interest: %1     Paid in all: %2     Months: %3     Last payment: %4")
                        .arg(qs(CurrencyText(run.dollars(t.interest), settings_)),
                             qs(CurrencyText(run.dollars(t.paid + premiums), settings_)), QString::number(t.months),
                             qs(schedule::MonthYearText(t.endIndex)));
     if (extras && extras->showInsurance)
-        text += QStringLiteral("     Insurance: %1").arg(qs(CurrencyText(run.dollars(premiums), settings_)));
+        text += qtx("     Insurance: %1").arg(qs(CurrencyText(run.dollars(premiums), settings_)));
     return text;
 }
 
 QString TScheduleForm::viewText() const
 {
-    return QStringLiteral("%1, %2, %3 view.")
-        .arg(WithButton->isChecked() ? QStringLiteral("With prepayment") : QStringLiteral("Without prepayment"),
-             ExactButton->isChecked() ? QStringLiteral("exact figures")
-                                      : QStringLiteral("lender's figures (whole cents)"),
-             YearlyButton->isChecked() ? QStringLiteral("yearly") : QStringLiteral("monthly"));
+    return qtx("%1, %2, %3 view.")
+        .arg(WithButton->isChecked() ? qtx("With prepayment") : qtx("Without prepayment"),
+             ExactButton->isChecked() ? qtx("exact figures")
+                                      : qtx("lender's figures (whole cents)"),
+             YearlyButton->isChecked() ? qtx("yearly") : qtx("monthly"));
 }
 
 void TScheduleForm::buildChart()
@@ -579,7 +581,7 @@ void TScheduleForm::buildChart()
     const PlanMarks marks = planMarks();
     chart::Picture picture =
         SchedulePicture(schedule_, currentModel(), pal.color(QPalette::Base), pal.color(QPalette::Text),
-                        pal.color(QPalette::Mid), &marks);
+                        pal.color(QPalette::Mid), &marks, qs(settings_.decimalSeparator));
     picture.pointed = [this](qreal x) {
         if (std::isnan(x))
             readOutCurrentRow();
@@ -592,7 +594,7 @@ void TScheduleForm::buildChart()
 void TScheduleForm::readOut(Count monthIndex)
 {
     const QString text = ChartReadout(schedule_, currentModel(), monthIndex, settings_);
-    setDescribedText(Readout, QStringLiteral("Chart readout"), text);
+    setDescribedText(Readout, qtx("Chart readout"), text);
     if (chartModule_.markView)
         chartModule_.markView(Chart, text.isEmpty() ? std::nan("") : ChartYears(monthIndex));
 }
@@ -601,7 +603,7 @@ void TScheduleForm::readOutCurrentRow()
 {
     const QModelIndex current = Table->currentIndex();
     if (!current.isValid() || model_->rowCount() == 0) {
-        setDescribedText(Readout, QStringLiteral("Chart readout"), {});
+        setDescribedText(Readout, qtx("Chart readout"), {});
         if (chartModule_.markView)
             chartModule_.markView(Chart, std::nan(""));
         return;
@@ -635,7 +637,7 @@ QString TScheduleForm::selectedRowsText() const
 
 QStringList TScheduleForm::exportLines() const
 {
-    return {QStringLiteral("Payment schedule"), inputsText(), viewText(), ModelNote->text()};
+    return {qtx("Payment schedule"), inputsText(), viewText(), ModelNote->text()};
 }
 
 QString TScheduleForm::exportTo(const QString& path, ExportFormat format)
@@ -647,13 +649,13 @@ QString TScheduleForm::exportTo(const QString& path, ExportFormat format)
     } else {
         bytes = XlsxOf(*model_, exportLines(), settings_, &failure);
         if (!failure.isEmpty())
-            failure = QStringLiteral("The schedule could not be saved to %1: %2")
+            failure = qtx("The schedule could not be saved to %1: %2")
                           .arg(QDir::toNativeSeparators(path), failure);
     }
     if (failure.isEmpty())
         failure = saveWhole(path, bytes);
-    setDescribedText(Status, QStringLiteral("Status"),
-                     failure.isEmpty() ? QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(path))
+    setDescribedText(Status, qtx("Status"),
+                     failure.isEmpty() ? qtx("Saved to %1").arg(QDir::toNativeSeparators(path))
                                        : failure + QLatin1Char('.'));
     return failure;
 }
@@ -703,7 +705,7 @@ void TScheduleForm::ExportButtonClick()
     const QStringList filters = exportFilters();
     QString filter = filters.front();
     const QString chosen = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Export Schedule"),
+        this, qtx("Export Schedule"),
         QDir(folder).filePath(suggestedFileName(exportFormatOfFilter(filter))), filters.join(QStringLiteral(";;")),
         &filter);
     if (chosen.isEmpty())
@@ -720,7 +722,7 @@ int TScheduleForm::printTo(QPrinter& printer)
         chartBuilt_ = true;
         buildChart();
     }
-    printer.setDocName(QStringLiteral("QM Schedule"));
+    printer.setDocName(qtx("QM Schedule"));
     SchedulePrintout printout;
     const QString totals = totalsText();
     printout.paragraphs = {inputsText()};
@@ -736,7 +738,8 @@ int TScheduleForm::printTo(QPrinter& printer)
             // On paper: dark on white whatever the screen's theme, and no mark.
             const PlanMarks marks = planMarks();
             const chart::Picture paper =
-                SchedulePicture(schedule_, currentModel(), Qt::white, Qt::black, QColor(0xC0, 0xC0, 0xC0), &marks);
+                SchedulePicture(schedule_, currentModel(), Qt::white, Qt::black, QColor(0xC0, 0xC0, 0xC0), &marks,
+                                qs(settings_.decimalSeparator));
             chartModule_.drawView(Chart, &paper);
             if (chartModule_.markView)
                 chartModule_.markView(Chart, std::nan(""));
@@ -752,17 +755,17 @@ void TScheduleForm::PrintButtonClick()
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Print Schedule"));
-    suggestPdfFile(dialog, QStringLiteral("Schedule"));
+    dialog.setWindowTitle(qtx("Print Schedule"));
+    suggestPdfFile(dialog, qtx("Schedule"));
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (printTo(printer) < 0)
-        showApplicationError(this, QStringLiteral("The schedule could not be printed"));
+        showApplicationError(this, qtx("The schedule could not be printed"));
 }
 
 QString TScheduleForm::helpText()
 {
-    return QStringLiteral(
+    return qtx(
         "The loan month by month, with the extra payment (prepayment) and without it.\n\n"
         "What the columns mean:\n"
         "- Payment: the regular monthly payment of principal and interest (PI). The last one is whatever is "
@@ -798,17 +801,17 @@ void TScheduleForm::HelpButtonClick() { showInformation(this, helpText()); }
 QString TScheduleForm::openPlanFile(const QString& path)
 {
     if (!Files)
-        return QStringLiteral("This schedule has no plan");
+        return qtx("This schedule has no plan");
     return Files->open(path);
 }
 
 QString TScheduleForm::savePlanFile(const QString& path)
 {
     if (!Files)
-        return QStringLiteral("This schedule has no plan");
+        return qtx("This schedule has no plan");
     const QString failure = Files->saveTo(path);
     if (!failure.isEmpty())
-        setDescribedText(Status, QStringLiteral("Status"), failure + QLatin1Char('.'));
+        setDescribedText(Status, qtx("Status"), failure + QLatin1Char('.'));
     return failure;
 }
 

@@ -1,6 +1,7 @@
 #include "screens/schedule/ScheduleTable.h"
 
 #include "core/format.h"
+#include "frame/look.h"
 
 namespace qm {
 
@@ -134,7 +135,7 @@ QStringList ScheduleTableModel::headerTexts() const
 {
     QStringList out;
     for (const Column c : columns_)
-        out << QString::fromLatin1(yearly_ ? schedule::NamesOf(c).yearly : schedule::NamesOf(c).monthly);
+        out << QString::fromUtf8(txc("column", yearly_ ? schedule::NamesOf(c).yearly : schedule::NamesOf(c).monthly));
     return out;
 }
 
@@ -156,7 +157,7 @@ QVariant ScheduleTableModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         // The last payment says what it absorbs.
         if (!yearly_ && row == rowCount() - 1)
-            return QStringLiteral("The last payment: the balance left plus its interest");
+            return qtx("The last payment: the balance left plus its interest");
         return {};
     default: return {};
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/format.h"
+#include "frame/look.h"
 
 namespace qm {
 
@@ -45,14 +46,14 @@ Count ChartMonth(qreal x)
 }
 
 chart::Picture SchedulePicture(const schedule::Schedule& s, Model model, const QColor& background,
-                               const QColor& text, const QColor& grid, const PlanMarks* marks)
+                               const QColor& text, const QColor& grid, const PlanMarks* marks, const QString& decimalPoint)
 {
     chart::Picture picture;
-    picture.title = model == Model::Exact ? QStringLiteral("Balance and interest paid, with and without prepayment")
-                                          : QStringLiteral("Balance and interest paid (lender's figures)");
-    picture.x.title = QStringLiteral("Year");
+    picture.title = model == Model::Exact ? qtx("Balance and interest paid, with and without prepayment")
+                                          : qtx("Balance and interest paid (lender's figures)");
+    picture.x.title = qtx("Year");
     // In thousands: the labels stay short and need no grouping.
-    picture.y.title = QStringLiteral("Thousands");
+    picture.y.title = qtx("Thousands");
     picture.background = background;
     picture.text = text;
     picture.grid = grid;
@@ -92,10 +93,10 @@ chart::Picture SchedulePicture(const schedule::Schedule& s, Model model, const Q
     };
     const ScheduleRun& with = s.run(model, Which::WithPrepayment);
     const ScheduleRun& without = s.run(model, Which::WithoutPrepayment);
-    addLine(without, false, kWithoutColour, Qt::DotLine, QStringLiteral("Balance, without"));
-    addLine(with, false, kWithColour, Qt::SolidLine, QStringLiteral("Balance, with"));
-    addLine(without, true, kWithoutInterest, Qt::DashLine, QStringLiteral("Interest, without"));
-    addLine(with, true, kWithInterest, Qt::DashDotLine, QStringLiteral("Interest, with"));
+    addLine(without, false, kWithoutColour, Qt::DotLine, qtx("Balance, without"));
+    addLine(with, false, kWithColour, Qt::SolidLine, qtx("Balance, with"));
+    addLine(without, true, kWithoutInterest, Qt::DashLine, qtx("Interest, without"));
+    addLine(with, true, kWithInterest, Qt::DashDotLine, qtx("Interest, with"));
     if (picture.lines.empty())
         return picture;
     if (marks) {
@@ -112,11 +113,11 @@ chart::Picture SchedulePicture(const schedule::Schedule& s, Model model, const Q
             line.points = {QPointF(x, 0), QPointF(x, top * 1.05)};
             picture.lines.push_back(std::move(line));
         };
-        date(marks->insuranceEnds, QStringLiteral("Insurance ends (78%)"), kInsuranceEnds, Qt::DashLine);
-        date(marks->insuranceRequest, QStringLiteral("May ask to cancel (80%)"), kInsuranceRequest, Qt::DotLine);
+        date(marks->insuranceEnds, qtx("Insurance ends (78%)"), kInsuranceEnds, Qt::DashLine);
+        date(marks->insuranceRequest, qtx("May ask to cancel (80%)"), kInsuranceRequest, Qt::DotLine);
         if (!marks->rateSteps.empty()) {
             chart::Line line;
-            line.name = QStringLiteral("Rate, with (%)");
+            line.name = qtx("Rate, with (%)");
             line.colour = kRateColour;
             line.width = 1.8;
             line.rightAxis = true;
@@ -132,7 +133,9 @@ chart::Picture SchedulePicture(const schedule::Schedule& s, Model model, const Q
             line.points << QPointF(last, line.points.back().y());
             picture.lines.push_back(std::move(line));
             chart::Axis rate;
-            rate.title = QStringLiteral("Rate (%)");
+            rate.title = qtx("Rate (%)");
+            rate.decimals = 2;
+            rate.decimalPoint = decimalPoint;
             rate.low = std::floor(low) > 0 ? std::floor(low) - 1 : 0;
             rate.high = std::ceil(high) + 1;
             picture.y2 = rate;
@@ -156,14 +159,14 @@ QString ChartReadout(const schedule::Schedule& s, Model model, Count monthIndex,
     for (const Which which : {Which::WithPrepayment, Which::WithoutPrepayment}) {
         const ScheduleRun& run = s.run(model, which);
         const QString name =
-            which == Which::WithPrepayment ? QStringLiteral("With prepayment") : QStringLiteral("Without");
+            which == Which::WithPrepayment ? qtx("With prepayment") : qtx("Without");
         if (run.message || run.rows.empty())
             continue;
         const Count offset = monthIndex - run.rows.front().monthIndex;
         if (offset < 0)
             return {};
         if (offset >= static_cast<Count>(run.rows.size())) {
-            parts << QStringLiteral("%1: paid off in %2").arg(name, qs(schedule::MonthYearText(run.endIndex)));
+            parts << qtx("%1: paid off in %2").arg(name, qs(schedule::MonthYearText(run.endIndex)));
             continue;
         }
         // Months follow one another, one payment each.
@@ -173,8 +176,8 @@ QString ChartReadout(const schedule::Schedule& s, Model model, Count monthIndex,
             cumulative += run.rows[j].interest;
         const schedule::Row& r = run.rows[k];
         if (when.isEmpty())
-            when = QStringLiteral("%1, payment %2").arg(qs(schedule::MonthYearText(r.monthIndex))).arg(r.number);
-        parts << QStringLiteral("%1: balance %2, interest so far %3")
+            when = qtx("%1, payment %2").arg(qs(schedule::MonthYearText(r.monthIndex))).arg(r.number);
+        parts << qtx("%1: balance %2, interest so far %3")
                      .arg(name, qs(CurrencyText(run.dollars(r.balance), settings)),
                           qs(CurrencyText(run.dollars(cumulative), settings)));
     }

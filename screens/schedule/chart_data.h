@@ -29,9 +29,11 @@ struct PlanMarks {
 };
 
 // The chart of `model`'s two runs (a run with a message has no lines), in
-// the colours given for its background, texts and grid, with `marks` when given.
+// the colours given for its background, texts and grid, with `marks` when given;
+// the rate's axis is labelled with the regional `decimalPoint`.
 chart::Picture SchedulePicture(const schedule::Schedule& s, schedule::Model model, const QColor& background,
-                               const QColor& text, const QColor& grid, const PlanMarks* marks = nullptr);
+                               const QColor& text, const QColor& grid, const PlanMarks* marks = nullptr,
+                               const QString& decimalPoint = QStringLiteral("."));
 
 // What the chart shows in month `monthIndex`: the payment of each run that
 // falls then, its balance and the interest paid so far; a run already paid

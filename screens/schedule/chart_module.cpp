@@ -12,6 +12,7 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QValueAxis>
 #include <cmath>
 #include <limits>
@@ -20,9 +21,16 @@ namespace {
 
 QValueAxis* axisFor(const qm::chart::Axis& axis, const qm::chart::Picture& picture)
 {
-    auto* out = new QValueAxis;
+    QValueAxis* out = nullptr;
+    if (axis.decimals > 0) {
+        auto* labelled = new QCategoryAxis;
+        labelled->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        out = labelled;
+    } else {
+        out = new QValueAxis;
+        out->setLabelFormat(QStringLiteral("%.0f"));
+    }
     out->setTitleText(axis.title);
-    out->setLabelFormat(QStringLiteral("%.0f"));
     out->setLabelsBrush(picture.text);
     out->setTitleBrush(picture.text);
     out->setGridLineColor(picture.grid);
@@ -41,6 +49,16 @@ void setRange(QValueAxis* out, const qm::chart::Axis& axis)
     }
     if (axis.nice)
         out->applyNiceNumbers();
+    if (auto* labelled = qobject_cast<QCategoryAxis*>(out)) {
+        for (const QString& label : labelled->categoriesLabels())
+            labelled->remove(label);
+        constexpr int kSteps = 4;
+        for (int i = 0; i <= kSteps; ++i) {
+            const qreal value = axis.low + (axis.high - axis.low) * i / kSteps;
+            labelled->append(QString::number(value, 'f', axis.decimals).replace(QLatin1Char('.'), axis.decimalPoint),
+                             value);
+        }
+    }
 }
 
 // What a view keeps between draws: the pointer's listener, the mark, and
@@ -236,7 +254,6 @@ Q_DECL_EXPORT void qm_chart_draw_view(QWidget* view, const qm::chart::Picture* p
     QValueAxis* rightAxis = nullptr;
     if (picture->y2) {
         rightAxis = axisFor(*picture->y2, *picture);
-        rightAxis->setLabelFormat(QStringLiteral("%.2f"));
         rightAxis->setGridLineVisible(false);
         chart->addAxis(rightAxis, Qt::AlignRight);
     }

@@ -38,6 +38,10 @@ struct Axis {
     qreal tickInterval = 0;
     // Widened to round tick values.
     bool nice = false;
+    // Decimals of the tick labels, written with `decimalPoint` (the
+    // regional one): such an axis is labelled at five even steps.
+    int decimals = 0;
+    QString decimalPoint = QStringLiteral(".");
 };
 
 struct Picture {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/i18n.h"
 #include "screens/schedule/schedule.h"
 
 namespace qm::schedule {
@@ -17,21 +18,21 @@ enum class Column { Number, Month, Rate, Payment, Interest, Principal, Prepaymen
 inline constexpr int kAllColumns = static_cast<int>(Column::Balance) + 1;
 
 struct ColumnNames {
-    const char* monthly;    // the table's header, monthly
+    const char* monthly;    // the table's header, monthly (translated in the "column" context)
     const char* yearly;     // by calendar year
     const char* csv;        // the CSV's header, monthly
     const char* yearlyCsv;  // by calendar year
 };
 inline constexpr std::array<ColumnNames, kAllColumns> kColumnNames = {{
-    {"No.", "Year", "payment_number", "year"},
-    {"Month", "Payments", "month", "payments"},
-    {"Rate (%)", "Rate at year end (%)", "rate", "rate"},
-    {"Payment", "Payment", "payment", "payment"},
-    {"Interest", "Interest", "interest", "interest"},
-    {"Principal", "Principal", "principal", "principal"},
-    {"Prepayment", "Prepayment", "prepayment", "prepayment"},
-    {"Insurance", "Insurance", "insurance", "insurance"},
-    {"Balance", "Balance at year end", "balance", "balance"},
+    {NC_("column", "No."), NC_("column", "Year"), "payment_number", "year"},
+    {NC_("column", "Month"), NC_("column", "Payments"), "month", "payments"},
+    {NC_("column", "Rate (%)"), NC_("column", "Rate at year end (%)"), "rate", "rate"},
+    {NC_("column", "Payment"), NC_("column", "Payment"), "payment", "payment"},
+    {NC_("column", "Interest"), NC_("column", "Interest"), "interest", "interest"},
+    {NC_("column", "Principal"), NC_("column", "Principal"), "principal", "principal"},
+    {NC_("column", "Prepayment"), NC_("column", "Prepayment"), "prepayment", "prepayment"},
+    {NC_("column", "Insurance"), NC_("column", "Insurance"), "insurance", "insurance"},
+    {NC_("column", "Balance"), NC_("column", "Balance at year end"), "balance", "balance"},
 }};
 
 inline const ColumnNames& NamesOf(Column c) { return kColumnNames[static_cast<std::size_t>(c)]; }

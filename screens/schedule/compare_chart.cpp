@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/look.h"
 #include "screens/schedule/chart_data.h"
 
 namespace qm {
@@ -23,13 +24,13 @@ chart::Picture ComparePicture(const plan::Comparison& c, CompareView view, const
                               const QColor& text, const QColor& grid)
 {
     chart::Picture picture;
-    picture.title = view == CompareView::Balance ? QStringLiteral("Balance of each plan")
-                                                 : QStringLiteral("Interest paid so far by each plan");
+    picture.title = view == CompareView::Balance ? qtx("Balance of each plan")
+                                                 : qtx("Interest paid so far by each plan");
     picture.background = background;
     picture.text = text;
     picture.grid = grid;
-    picture.x.title = QStringLiteral("Year");
-    picture.y.title = QStringLiteral("Thousands");
+    picture.x.title = qtx("Year");
+    picture.y.title = qtx("Thousands");
     picture.y.nice = true;
     qreal low = 0, high = 0, top = 0;
     bool any = false;

@@ -16,6 +16,7 @@
 
 #include "core/convert.h"
 #include "core/format.h"
+#include "frame/look.h"
 #include "frame/messages.h"
 #include "screens/prepayment.h"
 #include "screens/schedule/schedule.h"
@@ -35,8 +36,11 @@ const RegionalSettings& plainSettings()
     return plain;
 }
 
-const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                     "July",    "August",   "September", "October", "November", "December"};
+const char* const kMonthNames[12] = {
+    NC_("month name", "January"), NC_("month name", "February"), NC_("month name", "March"),
+    NC_("month name", "April"),   NC_("month name", "May"),      NC_("month name", "June"),
+    NC_("month name", "July"),    NC_("month name", "August"),   NC_("month name", "September"),
+    NC_("month name", "October"), NC_("month name", "November"), NC_("month name", "December")};
 
 }  // namespace
 
@@ -70,7 +74,7 @@ QStringList EventLines(const plan::Plan& plan, const RegionalSettings& settings)
         QString line = EventKindText(e) + QStringLiteral(": ") + EventAmountText(e, settings) + QStringLiteral(", ") +
                        EventWhenText(e);
         if (!EventRecastText(e).isEmpty())
-            line += QStringLiteral(", recast");
+            line += qtx(", recast");
         out << line;
     }
     if (plan.insurance) {
@@ -78,7 +82,7 @@ QStringList EventLines(const plan::Plan& plan, const RegionalSettings& settings)
             const std::optional<Real> v = StringToReal(d.text, plainSettings());
             return v ? qs(CurrencyText(*v, settings)) : TypedDecimal(d, settings);
         };
-        out << QStringLiteral("Mortgage insurance: %1 a month, property value %2")
+        out << qtx("Mortgage insurance: %1 a month, property value %2")
                    .arg(money(plan.insurance->monthly), money(plan.insurance->propertyValue));
     }
     return out;
@@ -95,33 +99,33 @@ QString AdjustableText(const plan::Adjustable& a, const RegionalSettings& settin
     QStringList index;
     for (const plan::Decimal& d : a.index)
         index << TypedDecimal(d, settings);
-    QString text = QStringLiteral("Index (%1) + %2 from payment %3, every %4 payments")
+    QString text = qtx("Index (%1) + %2 from payment %3, every %4 payments")
                        .arg(index.join(QStringLiteral("; ")), TypedDecimal(a.margin, settings))
                        .arg(a.firstChange)
                        .arg(a.every);
     auto cap = [&](const char* name, const std::optional<plan::Decimal>& d) {
         if (d)
-            text += QStringLiteral("; %1 %2").arg(QString::fromLatin1(name), TypedDecimal(*d, settings));
+            text += QStringLiteral("; ") + qtx(name).arg(TypedDecimal(*d, settings));
     };
-    cap("first cap", a.firstCap);
-    cap("periodic cap", a.periodicCap);
-    cap("lifetime cap", a.lifetimeCap);
-    cap("floor", a.floor);
-    text += QStringLiteral("; rounded to %1").arg(TypedDecimal(a.roundTo, settings));
+    cap(N_("first cap %1"), a.firstCap);
+    cap(N_("periodic cap %1"), a.periodicCap);
+    cap(N_("lifetime cap %1"), a.lifetimeCap);
+    cap(N_("floor %1"), a.floor);
+    text += QStringLiteral("; ") + qtx("rounded to %1").arg(TypedDecimal(a.roundTo, settings));
     return text;
 }
 
 QString EventKindText(const PlanEvent& event)
 {
     if (event.kind == PlanEvent::Kind::Adjustable)
-        return QStringLiteral("Adjustable rate");
+        return qtx("Adjustable rate");
     if (event.kind == PlanEvent::Kind::RateChange)
-        return QStringLiteral("Rate change");
+        return qtx("Rate change");
     switch (event.extra.kind) {
-    case ExtraKind::Monthly: return QStringLiteral("Monthly extra");
-    case ExtraKind::Yearly: return QStringLiteral("Yearly extra");
-    case ExtraKind::Once: return QStringLiteral("One-time extra");
-    case ExtraKind::TwoWeeks: return QStringLiteral("Every two weeks");
+    case ExtraKind::Monthly: return qtx("Monthly extra");
+    case ExtraKind::Yearly: return qtx("Yearly extra");
+    case ExtraKind::Once: return qtx("One-time extra");
+    case ExtraKind::TwoWeeks: return qtx("Every two weeks");
     }
     return {};
 }
@@ -129,9 +133,9 @@ QString EventKindText(const PlanEvent& event)
 QString EventAmountText(const PlanEvent& event, const RegionalSettings& settings)
 {
     if (event.kind == PlanEvent::Kind::RateChange)
-        return TypedDecimal(event.rateChange.rate, settings) + QStringLiteral(" percent");
+        return qtx("%1 percent").arg(TypedDecimal(event.rateChange.rate, settings));
     if (event.extra.kind == ExtraKind::TwoWeeks)
-        return QStringLiteral("Half the payment");
+        return qtx("Half the payment");
     const std::optional<Real> amount = StringToReal(event.extra.amount.text, plainSettings());
     return amount ? qs(CurrencyText(*amount, settings)) : TypedDecimal(event.extra.amount, settings);
 }
@@ -139,19 +143,19 @@ QString EventAmountText(const PlanEvent& event, const RegionalSettings& settings
 QString EventWhenText(const PlanEvent& event)
 {
     if (event.kind == PlanEvent::Kind::RateChange)
-        return QStringLiteral("From payment %1").arg(event.rateChange.payment);
+        return qtx("From payment %1").arg(event.rateChange.payment);
     const plan::Extra& e = event.extra;
     switch (e.kind) {
     case ExtraKind::Monthly:
-        return e.to ? QStringLiteral("Payments %1 to %2").arg(e.from).arg(*e.to)
-                    : QStringLiteral("From payment %1").arg(e.from);
+        return e.to ? qtx("Payments %1 to %2").arg(e.from).arg(*e.to)
+                    : qtx("From payment %1").arg(e.from);
     case ExtraKind::Yearly: {
-        const QString month = QString::fromLatin1(kMonthNames[std::clamp(e.month, 1, 12) - 1]);
-        return e.to ? QStringLiteral("Each %1, %2 to %3").arg(month).arg(e.from).arg(*e.to)
-                    : QStringLiteral("Each %1 from %2").arg(month).arg(e.from);
+        const QString month = QString::fromUtf8(txc("month name", kMonthNames[std::clamp(e.month, 1, 12) - 1]));
+        return e.to ? qtx("Each %1, %2 to %3").arg(month).arg(e.from).arg(*e.to)
+                    : qtx("Each %1 from %2").arg(month).arg(e.from);
     }
-    case ExtraKind::Once: return QStringLiteral("Payment %1").arg(e.payment);
-    case ExtraKind::TwoWeeks: return QStringLiteral("From the first payment");
+    case ExtraKind::Once: return qtx("Payment %1").arg(e.payment);
+    case ExtraKind::TwoWeeks: return qtx("From the first payment");
     }
     return {};
 }
@@ -159,7 +163,7 @@ QString EventWhenText(const PlanEvent& event)
 QString EventRecastText(const PlanEvent& event)
 {
     return event.kind == PlanEvent::Kind::Extra && event.extra.kind == ExtraKind::Once && event.extra.recast
-               ? QStringLiteral("Recast")
+               ? qtx("Recast")
                : QString();
 }
 
@@ -177,7 +181,7 @@ EventDialog::EventDialog(const PlanEvent& event, RegionalSettings settings, Chec
     form_ = new QFormLayout;
     layout->addLayout(form_);
     const plan::Extra& e = event.extra;
-    const QString amount = QStringLiteral("With the regular payment; %1 as the decimal separator")
+    const QString amount = qtx("With the regular payment; %1 as the decimal separator")
                                .arg(qs(settings_.decimalSeparator));
     if (event.kind == PlanEvent::Kind::Adjustable) {
         const plan::Adjustable& a = event.adjustable;
@@ -187,59 +191,59 @@ EventDialog::EventDialog(const PlanEvent& event, RegionalSettings settings, Chec
         auto optional = [&](const std::optional<plan::Decimal>& d) {
             return d ? TypedDecimal(*d, settings_) : QString();
         };
-        addField("FirstChange", QStringLiteral("&First change at payment:"), QString::number(a.firstChange),
-                 QStringLiteral("The first payment at an adjusted rate"));
-        addField("Every", QStringLiteral("Then &every (payments):"), QString::number(a.every),
-                 QStringLiteral("12: once a year"));
-        addField("Index", QStringLiteral("&Index values (percent):"), index.join(QStringLiteral("; ")),
-                 QStringLiteral("One per change, separated by ';'; the last one repeats"));
-        addField("Margin", QStringLiteral("&Margin (percent):"), TypedDecimal(a.margin, settings_),
-                 QStringLiteral("Added to the index"));
-        addField("FirstCap", QStringLiteral("First &cap:"), optional(a.firstCap),
-                 QStringLiteral("Most the first change may move the rate; empty: no cap"));
-        addField("PeriodicCap", QStringLiteral("&Periodic cap:"), optional(a.periodicCap),
-                 QStringLiteral("Most each later change may move it; empty: no cap"));
-        addField("LifetimeCap", QStringLiteral("&Lifetime cap:"), optional(a.lifetimeCap),
-                 QStringLiteral("Most above the first rate it may ever be; empty: no cap"));
-        addField("Floor", QStringLiteral("Flo&or (percent):"), optional(a.floor),
-                 QStringLiteral("Least it may be; empty: the margin"));
-        addField("RoundTo", QStringLiteral("&Round to (percent):"), TypedDecimal(a.roundTo, settings_),
-                 QStringLiteral("The nearest step, ties up"));
+        addField("FirstChange", qtx("&First change at payment:"), QString::number(a.firstChange),
+                 qtx("The first payment at an adjusted rate"));
+        addField("Every", qtx("Then &every (payments):"), QString::number(a.every),
+                 qtx("12: once a year"));
+        addField("Index", qtx("&Index values (percent):"), index.join(QStringLiteral("; ")),
+                 qtx("One per change, separated by ';'; the last one repeats"));
+        addField("Margin", qtx("&Margin (percent):"), TypedDecimal(a.margin, settings_),
+                 qtx("Added to the index"));
+        addField("FirstCap", qtx("First &cap:"), optional(a.firstCap),
+                 qtx("Most the first change may move the rate; empty: no cap"));
+        addField("PeriodicCap", qtx("&Periodic cap:"), optional(a.periodicCap),
+                 qtx("Most each later change may move it; empty: no cap"));
+        addField("LifetimeCap", qtx("&Lifetime cap:"), optional(a.lifetimeCap),
+                 qtx("Most above the first rate it may ever be; empty: no cap"));
+        addField("Floor", qtx("Flo&or (percent):"), optional(a.floor),
+                 qtx("Least it may be; empty: the margin"));
+        addField("RoundTo", qtx("&Round to (percent):"), TypedDecimal(a.roundTo, settings_),
+                 qtx("The nearest step, ties up"));
     } else if (event.kind == PlanEvent::Kind::RateChange) {
-        addField("Payment", QStringLiteral("From &payment:"), QString::number(event.rateChange.payment),
-                 QStringLiteral("The first payment at the new rate; the payment is recomputed over the months left"));
-        addField("Rate", QStringLiteral("New &rate (percent):"), TypedDecimal(event.rateChange.rate, settings_),
-                 QStringLiteral("The annual rate in percent"));
+        addField("Payment", qtx("From &payment:"), QString::number(event.rateChange.payment),
+                 qtx("The first payment at the new rate; the payment is recomputed over the months left"));
+        addField("Rate", qtx("New &rate (percent):"), TypedDecimal(event.rateChange.rate, settings_),
+                 qtx("The annual rate in percent"));
     } else {
         switch (e.kind) {
         case ExtraKind::Monthly:
-            addField("Amount", QStringLiteral("&Amount:"), TypedDecimal(e.amount, settings_), amount);
-            addField("From", QStringLiteral("&From payment:"), QString::number(e.from),
-                     QStringLiteral("The first payment that carries the extra"));
-            addField("To", QStringLiteral("&To payment:"), e.to ? QString::number(*e.to) : QString(),
-                     QStringLiteral("The last one; empty: to the end"));
+            addField("Amount", qtx("&Amount:"), TypedDecimal(e.amount, settings_), amount);
+            addField("From", qtx("&From payment:"), QString::number(e.from),
+                     qtx("The first payment that carries the extra"));
+            addField("To", qtx("&To payment:"), e.to ? QString::number(*e.to) : QString(),
+                     qtx("The last one; empty: to the end"));
             break;
         case ExtraKind::Yearly:
-            addField("Amount", QStringLiteral("&Amount:"), TypedDecimal(e.amount, settings_), amount);
-            addField("Month", QStringLiteral("&Month (1-12):"), QString::number(e.month),
-                     QStringLiteral("Paid with the payment of that calendar month"));
-            addField("From", QStringLiteral("&From year:"), QString::number(e.from),
-                     QStringLiteral("The first year, four digits"));
-            addField("To", QStringLiteral("&To year:"), e.to ? QString::number(*e.to) : QString(),
-                     QStringLiteral("The last year; empty: to the end"));
+            addField("Amount", qtx("&Amount:"), TypedDecimal(e.amount, settings_), amount);
+            addField("Month", qtx("&Month (1-12):"), QString::number(e.month),
+                     qtx("Paid with the payment of that calendar month"));
+            addField("From", qtx("&From year:"), QString::number(e.from),
+                     qtx("The first year, four digits"));
+            addField("To", qtx("&To year:"), e.to ? QString::number(*e.to) : QString(),
+                     qtx("The last year; empty: to the end"));
             break;
         case ExtraKind::Once:
-            addField("Amount", QStringLiteral("&Amount:"), TypedDecimal(e.amount, settings_), amount);
-            addField("Payment", QStringLiteral("With &payment:"), QString::number(e.payment),
-                     QStringLiteral("The payment number it is paid with"));
-            Recast = new QCheckBox(QStringLiteral("&Recast: lower the payment after it, same term"), this);
+            addField("Amount", qtx("&Amount:"), TypedDecimal(e.amount, settings_), amount);
+            addField("Payment", qtx("With &payment:"), QString::number(e.payment),
+                     qtx("The payment number it is paid with"));
+            Recast = new QCheckBox(qtx("&Recast: lower the payment after it, same term"), this);
             Recast->setObjectName(QStringLiteral("Recast"));
             Recast->setChecked(e.recast);
             form_->addRow(Recast);
             break;
         case ExtraKind::TwoWeeks: {
             auto* help = new QLabel(
-                QStringLiteral("Half the regular payment every 14 days from the first payment's due date. The "
+                qtx("Half the regular payment every 14 days from the first payment's due date. The "
                                "lender credits it monthly: in a month that holds three of those dates, the "
                                "third half is an extra payment. It amounts to about one extra payment a year."),
                 this);
@@ -279,7 +283,7 @@ std::optional<QString> EventDialog::read()
         QLineEdit* edit = field(name);
         edit->setFocus(Qt::OtherFocusReason);
         edit->selectAll();
-        return QStringLiteral("%1 must be a number").arg(edit->accessibleName().trimmed());
+        return qtx("%1 must be a number").arg(edit->accessibleName().trimmed());
     };
     auto integer = [&](const char* name, Count& out) {
         const std::optional<Count> v = StringToInteger(field(name)->text().toStdString());
@@ -379,10 +383,10 @@ void EventDialog::done(int result)
 // ---------------------------------------------------------------------------
 
 PlanPanel::PlanPanel(plan::Plan plan, RegionalSettings settings, QWidget* parent)
-    : QGroupBox(QStringLiteral("Plan"), parent), plan_(std::move(plan)), settings_(std::move(settings))
+    : QGroupBox(qtx("Plan"), parent), plan_(std::move(plan)), settings_(std::move(settings))
 {
     setObjectName(QStringLiteral("PlanPanel"));
-    setAccessibleName(QStringLiteral("Plan"));
+    setAccessibleName(qtx("Plan"));
     auto field = [this](const char* name, const QString& accessible, int chars) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(name));
@@ -396,33 +400,33 @@ PlanPanel::PlanPanel(plan::Plan plan, RegionalSettings settings, QWidget* parent
         });
         return edit;
     };
-    LoanAmount = field("LoanAmount", QStringLiteral("Loan amount"), 12);
-    LoanRate = field("LoanRate", QStringLiteral("Rate (percent)"), 7);
-    LoanTerm = field("LoanTerm", QStringLiteral("Term (months)"), 4);
-    FirstMonth = field("FirstMonth", QStringLiteral("First payment month"), 3);
-    FirstYear = field("FirstYear", QStringLiteral("First payment year"), 5);
+    LoanAmount = field("LoanAmount", qtx("Loan amount"), 12);
+    LoanRate = field("LoanRate", qtx("Rate (percent)"), 7);
+    LoanTerm = field("LoanTerm", qtx("Term (months)"), 4);
+    FirstMonth = field("FirstMonth", qtx("First payment month"), 3);
+    FirstYear = field("FirstYear", qtx("First payment year"), 5);
     auto* loan = new QFormLayout;
     auto row = [&](const QString& caption, QWidget* w) {
         auto* label = new QLabel(caption, this);
         label->setBuddy(w);
         loan->addRow(label, w);
     };
-    row(QStringLiteral("Loan &amount:"), LoanAmount);
-    row(QStringLiteral("Ra&te (percent):"), LoanRate);
-    row(QStringLiteral("Term (month&s):"), LoanTerm);
+    row(qtx("Loan &amount:"), LoanAmount);
+    row(qtx("Ra&te (percent):"), LoanRate);
+    row(qtx("Term (month&s):"), LoanTerm);
     auto* first = new QHBoxLayout;
     first->addWidget(FirstMonth);
     first->addWidget(new QLabel(QStringLiteral("/"), this));
     first->addWidget(FirstYear);
-    auto* firstLabel = new QLabel(QStringLiteral("&First payment (month / year):"), this);
+    auto* firstLabel = new QLabel(qtx("&First payment (month / year):"), this);
     firstLabel->setBuddy(FirstMonth);
     loan->addRow(firstLabel, first);
 
     Events = new QTableWidget(0, 4, this);
     Events->setObjectName(QStringLiteral("Events"));
-    Events->setAccessibleName(QStringLiteral("Events"));
+    Events->setAccessibleName(qtx("Events"));
     Events->setHorizontalHeaderLabels(
-        {QStringLiteral("Kind"), QStringLiteral("Amount"), QStringLiteral("When"), QStringLiteral("Recast")});
+        {qtx("Kind"), qtx("Amount"), qtx("When"), qtx("Recast")});
     Events->verticalHeader()->hide();
     Events->setSelectionBehavior(QAbstractItemView::SelectRows);
     Events->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -433,12 +437,12 @@ PlanPanel::PlanPanel(plan::Plan plan, RegionalSettings settings, QWidget* parent
     Events->setMaximumHeight(Events->fontMetrics().height() * 9);
     connect(Events, &QTableWidget::cellDoubleClicked, this, [this] { editEvent(); });
     // From the keyboard: Enter edits the selected event, Delete removes it.
-    auto* edit = new QAction(QStringLiteral("Edit"), Events);
+    auto* edit = new QAction(qtx("Edit"), Events);
     edit->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     edit->setShortcutContext(Qt::WidgetShortcut);
     connect(edit, &QAction::triggered, this, [this] { editEvent(); });
     Events->addAction(edit);
-    auto* remove = new QAction(QStringLiteral("Remove"), Events);
+    auto* remove = new QAction(qtx("Remove"), Events);
     remove->setShortcut(QKeySequence::Delete);
     remove->setShortcutContext(Qt::WidgetShortcut);
     connect(remove, &QAction::triggered, this, [this] { removeEvent(); });
@@ -451,13 +455,13 @@ PlanPanel::PlanPanel(plan::Plan plan, RegionalSettings settings, QWidget* parent
         b->setAutoDefault(false);
         return b;
     };
-    AddButton = button("AddButton", QStringLiteral("A&dd..."));
-    EditButton = button("EditButton", QStringLiteral("Ed&it..."));
-    RemoveButton = button("RemoveButton", QStringLiteral("Remo&ve"));
+    AddButton = button("AddButton", qtx("A&dd..."));
+    EditButton = button("EditButton", qtx("Ed&it..."));
+    RemoveButton = button("RemoveButton", qtx("Remo&ve"));
     // The kind of the next event: a list to choose from, then Add opens its dialog.
     AddKind = new QComboBox(this);
     AddKind->setObjectName(QStringLiteral("AddKind"));
-    AddKind->setAccessibleName(QStringLiteral("Kind of event to add"));
+    AddKind->setAccessibleName(qtx("Kind of event to add"));
     auto extra = [](ExtraKind k) {
         PlanEvent e;
         e.extra.kind = k;
@@ -483,36 +487,36 @@ PlanPanel::PlanPanel(plan::Plan plan, RegionalSettings settings, QWidget* parent
     eventButtons->addWidget(RemoveButton);
     eventButtons->addStretch(1);
 
-    Insurance = new QGroupBox(QStringLiteral("Mortgage i&nsurance"), this);
+    Insurance = new QGroupBox(qtx("Mortgage i&nsurance"), this);
     Insurance->setObjectName(QStringLiteral("Insurance"));
-    Insurance->setAccessibleName(QStringLiteral("Mortgage insurance"));
+    Insurance->setAccessibleName(qtx("Mortgage insurance"));
     Insurance->setCheckable(true);
-    PropertyValue = field("PropertyValue", QStringLiteral("Property value"), 12);
-    Premium = field("Premium", QStringLiteral("Monthly premium"), 8);
+    PropertyValue = field("PropertyValue", qtx("Property value"), 12);
+    Premium = field("Premium", qtx("Monthly premium"), 8);
     auto* insurance = new QFormLayout(Insurance);
-    auto* valueLabel = new QLabel(QStringLiteral("Property val&ue:"), Insurance);
+    auto* valueLabel = new QLabel(qtx("Property val&ue:"), Insurance);
     valueLabel->setBuddy(PropertyValue);
     insurance->addRow(valueLabel, PropertyValue);
-    auto* premiumLabel = new QLabel(QStringLiteral("Monthly p&remium:"), Insurance);
+    auto* premiumLabel = new QLabel(qtx("Monthly p&remium:"), Insurance);
     premiumLabel->setBuddy(Premium);
     insurance->addRow(premiumLabel, Premium);
     auto* insuranceHelp = new QLabel(
-        QStringLiteral("Ends by itself at 78% of the value on the original schedule; "
+        qtx("Ends by itself at 78% of the value on the original schedule; "
                        "you may ask to cancel at 80%, which extra payments bring sooner."),
         Insurance);
     insuranceHelp->setWordWrap(true);
     insurance->addRow(insuranceHelp);
     connect(Insurance, &QGroupBox::toggled, this, [this] { readFields(); });
 
-    Adjustable = new QGroupBox(QStringLiteral("Ad&justable rate"), this);
+    Adjustable = new QGroupBox(qtx("Ad&justable rate"), this);
     Adjustable->setObjectName(QStringLiteral("Adjustable"));
-    Adjustable->setAccessibleName(QStringLiteral("Adjustable rate"));
+    Adjustable->setAccessibleName(qtx("Adjustable rate"));
     Adjustable->setCheckable(true);
     AdjustableSummary = new QLabel(Adjustable);
     AdjustableSummary->setObjectName(QStringLiteral("AdjustableSummary"));
     AdjustableSummary->setWordWrap(true);
     AdjustableSummary->setTextFormat(Qt::PlainText);
-    AdjustableButton = button("AdjustableButton", QStringLiteral("Chan&ge..."));
+    AdjustableButton = button("AdjustableButton", qtx("Chan&ge..."));
     AdjustableButton->setParent(Adjustable);
     auto* adjustable = new QVBoxLayout(Adjustable);
     adjustable->addWidget(AdjustableSummary);
@@ -554,8 +558,8 @@ void PlanPanel::fillAdjustable()
     const QSignalBlocker quiet(Adjustable);
     Adjustable->setChecked(plan_.adjustable.has_value());
     AdjustableSummary->setText(plan_.adjustable ? AdjustableText(*plan_.adjustable, settings_)
-                                                : QStringLiteral("A rate that follows an index after a first change"));
-    AdjustableSummary->setAccessibleName(QStringLiteral("Adjustable rate: ") + AdjustableSummary->text());
+                                                : qtx("A rate that follows an index after a first change"));
+    AdjustableSummary->setAccessibleName(qtx("Adjustable rate: ") + AdjustableSummary->text());
 }
 
 void PlanPanel::editAdjustable()
@@ -628,7 +632,7 @@ void PlanPanel::readFields()
     auto fail = [this](QLineEdit* edit) {
         edit->setFocus(Qt::OtherFocusReason);
         edit->selectAll();
-        emit planRefused(QStringLiteral("%1 must be a number").arg(edit->accessibleName()));
+        emit planRefused(qtx("%1 must be a number").arg(edit->accessibleName()));
     };
     plan::Plan next = plan_;
     const std::optional<plan::Decimal> amount = PlanDecimal(LoanAmount->text().toStdString(), settings_);
@@ -644,7 +648,7 @@ void PlanPanel::readFields()
     if (!month || *month < 1 || *month > 12) {
         FirstMonth->setFocus(Qt::OtherFocusReason);
         FirstMonth->selectAll();
-        emit planRefused(QStringLiteral("First payment month must be 1 to 12"));
+        emit planRefused(qtx("First payment month must be 1 to 12"));
         return;
     }
     const std::optional<Count> year = StringToInteger(FirstYear->text().toStdString());

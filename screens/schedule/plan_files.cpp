@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+#include "frame/look.h"
 #include "frame/messages.h"
 #include "plan/plan_file.h"
 #include "screens/schedule/plan_editing.h"
@@ -23,7 +24,7 @@ QString WritePlanAtomically(const QString& path, const plan::Plan& plan)
     const auto failed = [&] {
         const QString why = file.errorString();
         file.cancelWriting();
-        return QStringLiteral("The plan could not be saved to %1: %2").arg(QDir::toNativeSeparators(path), why);
+        return qtx("The plan could not be saved to %1: %2").arg(QDir::toNativeSeparators(path), why);
     };
     if (!file.open(QIODevice::WriteOnly))
         return failed();
@@ -33,7 +34,7 @@ QString WritePlanAtomically(const QString& path, const plan::Plan& plan)
         return failed();
     if (file.size() != text.size()) {
         file.cancelWriting();
-        return QStringLiteral("The plan could not be saved to %1: only %2 of its %3 bytes could be written "
+        return qtx("The plan could not be saved to %1: only %2 of its %3 bytes could be written "
                               "(is the disk full?)")
             .arg(QDir::toNativeSeparators(path))
             .arg(file.size())
@@ -41,7 +42,7 @@ QString WritePlanAtomically(const QString& path, const plan::Plan& plan)
     }
     // commit() flushes, syncs and renames: the old file stays until the new one is whole.
     if (!file.commit())
-        return QStringLiteral("The plan could not be saved to %1: %2")
+        return qtx("The plan could not be saved to %1: %2")
             .arg(QDir::toNativeSeparators(path), file.errorString());
     return {};
 }
@@ -72,10 +73,10 @@ PlanFiles::PlanFiles(QWidget& window, PlanPanel& panel, QString title)
         window_.addAction(a);
         return a;
     };
-    SaveAction = action(QStringLiteral("Save"), QKeySequence::Save, [this] { save(); });
-    SaveAsAction = action(QStringLiteral("Save As..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+    SaveAction = action(qtx("Save"), QKeySequence::Save, [this] { save(); });
+    SaveAsAction = action(qtx("Save As..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                           [this] { saveAs(); });
-    OpenAction = action(QStringLiteral("Open..."), QKeySequence::Open, [this] { openWithDialog(); });
+    OpenAction = action(qtx("Open..."), QKeySequence::Open, [this] { openWithDialog(); });
     connect(&panel_, &PlanPanel::planChanged, this, &PlanFiles::updateTitle);
     updateTitle();
 }
@@ -142,9 +143,9 @@ bool PlanFiles::saveAs()
     QString name = PlanDisplayName(panel_.plan(), path_);
     if (name.isEmpty())
         name = QStringLiteral("plan");
-    QString path = QFileDialog::getSaveFileName(&window_, QStringLiteral("Save Plan As"),
+    QString path = QFileDialog::getSaveFileName(&window_, qtx("Save Plan As"),
                                                 QDir(folder()).filePath(name + QLatin1Char('.') + kPlanSuffix),
-                                                QString::fromLatin1(kPlanFilter));
+                                                qtx(kPlanFilter));
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().compare(QLatin1String(kPlanSuffix), Qt::CaseInsensitive) != 0)
@@ -160,8 +161,8 @@ void PlanFiles::openWithDialog()
     if (!mayClose())  // the plan open now is replaced
         return;
     const QString path = QFileDialog::getOpenFileName(
-        &window_, QStringLiteral("Open Plan"), folder(),
-        QString::fromLatin1(kPlanFilter) + QStringLiteral(";;JSON files (*.json);;All files (*)"));
+        &window_, qtx("Open Plan"), folder(),
+        qtx(kPlanFilter) + qtx(";;JSON files (*.json);;All files (*)"));
     if (path.isEmpty())
         return;
     const QString failure = open(path);
@@ -175,8 +176,8 @@ bool PlanFiles::mayClose()
         return true;
     const QString name = PlanDisplayName(panel_.plan(), path_);
     MessageBox box(QMessageBox::Question, title_,
-                   name.isEmpty() ? QStringLiteral("The plan has changes that are not saved. Save them?")
-                                  : QStringLiteral("The plan \"%1\" has changes that are not saved. Save them?")
+                   name.isEmpty() ? qtx("The plan has changes that are not saved. Save them?")
+                                  : qtx("The plan \"%1\" has changes that are not saved. Save them?")
                                         .arg(name),
                    &window_);
     box.setObjectName(QStringLiteral("UnsavedChangesBox"));

@@ -8,6 +8,7 @@
 #include <QString>
 #include <optional>
 
+#include "core/i18n.h"
 #include "plan/plan.h"
 
 class QAction;
@@ -18,7 +19,7 @@ namespace qm {
 class PlanPanel;
 
 // The dialogs' filter and the extension added to a name given without it.
-inline constexpr const char* kPlanFilter = "Quillmere plans (*.qmplan)";
+inline constexpr const char* kPlanFilter = N_("Quillmere plans (*.qmplan)");
 inline constexpr const char* kPlanSuffix = "qmplan";
 
 // Writes the plan's text to `path`. Empty, or why it failed (the path named).

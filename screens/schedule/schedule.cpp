@@ -1,8 +1,11 @@
 #include "screens/schedule/schedule.h"
 
+#include "core/i18n.h"
+
 #include <cstdio>
 
 #include "core/format.h"
+#include "core/i18n.h"
 #include "loan/amortization.h"
 #include "plan/decimal.h"
 #include "screens/registry.h"
@@ -122,9 +125,12 @@ std::string IsoMonth(Count monthIndex)
 
 std::string MonthYearText(Count monthIndex)
 {
-    static constexpr const char* kNames[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                               "July",    "August",   "September", "October", "November", "December"};
-    return std::string(kNames[MonthOf(monthIndex) - 1]) + " " + std::to_string(YearOf(monthIndex));
+    static constexpr const char* kNames[12] = {
+        NC_("month name", "January"), NC_("month name", "February"), NC_("month name", "March"),
+        NC_("month name", "April"),   NC_("month name", "May"),      NC_("month name", "June"),
+        NC_("month name", "July"),    NC_("month name", "August"),   NC_("month name", "September"),
+        NC_("month name", "October"), NC_("month name", "November"), NC_("month name", "December")};
+    return std::string(txc("month name", kNames[MonthOf(monthIndex) - 1])) + " " + std::to_string(YearOf(monthIndex));
 }
 
 std::string PlainAmount(const ScheduleRun& run, Real amount)

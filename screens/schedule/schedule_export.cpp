@@ -15,6 +15,7 @@
 #include <xlsxwriter.h>
 
 #include "core/format.h"
+#include "frame/look.h"
 #include "screens/schedule/ScheduleTable.h"
 #include "screens/schedule/columns.h"
 
@@ -23,8 +24,8 @@ namespace qm {
 
 namespace {
 
-const QString kCsvFilter = QStringLiteral("CSV, standard with '.' decimals (*.csv)");
-const QString kSpreadsheetFilter = QStringLiteral("Spreadsheet (*.xlsx)");
+QString csvFilter() { return qtx("CSV, standard with '.' decimals (*.csv)"); }
+QString spreadsheetFilter() { return qtx("Spreadsheet (*.xlsx)"); }
 
 QString suffixOf(ExportFormat format)
 {
@@ -42,11 +43,11 @@ std::string quoted(const std::string& text)
 
 }  // namespace
 
-QStringList exportFilters() { return {kSpreadsheetFilter, kCsvFilter}; }
+QStringList exportFilters() { return {spreadsheetFilter(), csvFilter()}; }
 
 ExportFormat exportFormatOfFilter(const QString& filter)
 {
-    return filter == kCsvFilter ? ExportFormat::Csv : ExportFormat::Spreadsheet;
+    return filter == csvFilter() ? ExportFormat::Csv : ExportFormat::Spreadsheet;
 }
 
 QString exportFilePath(const QString& chosen, ExportFormat format)
@@ -130,7 +131,7 @@ QByteArray XlsxOf(const ScheduleTableModel& table, const QStringList& above, con
     // The library writes a file by name; it is read back and saved whole by the caller.
     QTemporaryDir dir;
     if (!dir.isValid()) {
-        *failure = QStringLiteral("no temporary folder: %1").arg(dir.errorString());
+        *failure = qtx("no temporary folder: %1").arg(dir.errorString());
         return {};
     }
     const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("schedule.xlsx")));
@@ -139,10 +140,10 @@ QByteArray XlsxOf(const ScheduleTableModel& table, const QStringList& above, con
     options.tmpdir = const_cast<char*>(tmp.constData());
     lxw_workbook* book = workbook_new_opt(path.constData(), &options);
     if (!book) {
-        *failure = QStringLiteral("the spreadsheet could not be started");
+        *failure = qtx("the spreadsheet could not be started");
         return {};
     }
-    lxw_worksheet* sheet = workbook_add_worksheet(book, table.yearly() ? "Schedule by year" : "Schedule");
+    lxw_worksheet* sheet = workbook_add_worksheet(book, tx(table.yearly() ? N_("Schedule by year") : N_("Schedule")));
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
     lxw_format* title = workbook_add_format(book);
@@ -213,9 +214,9 @@ QByteArray XlsxOf(const ScheduleTableModel& table, const QStringList& above, con
     // The totals of the run, the interest being the run's own total (what the window shows).
     const schedule::ScheduleRun& run = *table.run();
     const schedule::Totals totals = schedule::TotalsOf(run);
-    worksheet_write_string(sheet, row, 0, "Totals", totalText);
+    worksheet_write_string(sheet, row, 0, tx("Totals"), totalText);
     worksheet_write_string(
-        sheet, row, 1, (std::to_string(totals.months) + (totals.months == 1 ? " payment" : " payments")).c_str(),
+        sheet, row, 1, txf(totals.months == 1 ? N_("%s payment") : N_("%s payments"), {std::to_string(totals.months)}).c_str(),
         totalText);
     lxw_col_t payment = 2;
     for (lxw_col_t c = 2; c < columns; ++c) {
@@ -235,7 +236,7 @@ QByteArray XlsxOf(const ScheduleTableModel& table, const QStringList& above, con
     for (lxw_col_t c = 0; c < columns; ++c)
         if (table.column(static_cast<int>(c)) == schedule::Column::Insurance)
             paid += sums[c];
-    worksheet_write_string(sheet, row, 0, "Paid in all", bold);
+    worksheet_write_string(sheet, row, 0, tx("Paid in all"), bold);
     worksheet_write_number(sheet, row, payment, static_cast<double>(paid), totalMoney);
 
     worksheet_set_column(sheet, 0, 0, table.yearly() ? 8 : 6, nullptr);
@@ -261,12 +262,12 @@ QString saveWhole(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("The schedule could not be saved to %1: %2")
+        return qtx("The schedule could not be saved to %1: %2")
             .arg(QDir::toNativeSeparators(path), file.errorString());
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         const QString why = file.errorString();
         file.cancelWriting();
-        return QStringLiteral("The schedule could not be saved to %1: %2").arg(QDir::toNativeSeparators(path), why);
+        return qtx("The schedule could not be saved to %1: %2").arg(QDir::toNativeSeparators(path), why);
     }
     return {};
 }

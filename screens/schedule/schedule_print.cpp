@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "frame/look.h"
 #include "screens/schedule/ScheduleTable.h"
 
 namespace qm {
@@ -79,14 +80,14 @@ int PrintSchedule(QPrinter& printer, const SchedulePrintout& printout)
     auto drawFooter = [&] {
         painter.setFont(body);
         painter.drawText(QRect(page.left(), page.bottom() - line, page.width(), line), Qt::AlignCenter,
-                         QStringLiteral("Page %1 of %2").arg(pageNumber).arg(pages));
+                         qtx("Page %1 of %2").arg(pageNumber).arg(pages));
     };
 
     // Page 1: what the loan is, the totals, the chart.
     int y = 0;
     painter.setFont(title);
     painter.drawText(QRect(0, y, page.width(), line * 2), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Payment schedule"));
+                     qtx("Payment schedule"));
     y += line * 2;
     painter.setFont(body);
     for (const QString& text : printout.paragraphs) {

@@ -4,8 +4,12 @@
 // overlaps another; tab order and the first focus are those of the English
 // window.
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -18,6 +22,11 @@
 #include "app/Mainsource.h"
 #include "core/i18n.h"
 #include "frame/startup.h"
+#include "screens/presumm/presumm.h"
+#include "screens/schedule/CompareSource.h"
+#include "screens/schedule/ScheduleSource.h"
+#include "screens/schedule/plan_editing.h"
+#include "screens/schedule/schedule.h"
 #include "tests/printing/screens.h"
 
 using namespace qm::test;
@@ -81,7 +90,7 @@ QHash<QString, QString> readCatalogue(const QString& path)
 }
 
 struct Shown {
-    QString name;   // object name
+    QString name;   // object name, numbered where several widgets share one (a form's captions)
     QString text;
     QRect box;      // in window coordinates
     QWidget* widget;
@@ -96,17 +105,38 @@ QRect inWindow(QWidget* w, const QRect& r)
 QList<Shown> textsOf(QWidget* window)
 {
     QList<Shown> shown;
+    QHash<QString, int> seen;
+    auto add = [&](QWidget* w, const QString& text) {
+        const int n = seen[w->objectName()]++;
+        shown.append({n ? w->objectName() + QLatin1Char('#') + QString::number(n) : w->objectName(), text,
+                      inWindow(w, w->rect()), w});
+    };
     for (QLabel* l : window->findChildren<QLabel*>()) {
         if (!l->isVisibleTo(window) || l->text().trimmed().isEmpty())
             continue;
-        shown.append({l->objectName(), l->text(), inWindow(l, l->rect()), l});
+        add(l, l->text());
     }
-    for (QPushButton* b : window->findChildren<QPushButton*>())
-        if (b->isVisibleTo(window))
-            shown.append({b->objectName(), b->text(), inWindow(b, b->rect()), b});
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(window) && (qobject_cast<QPushButton*>(b) || qobject_cast<QRadioButton*>(b) ||
+                                        qobject_cast<QCheckBox*>(b)))
+            add(b, b->text());
     for (QLineEdit* e : window->findChildren<QLineEdit*>())
-        if (e->isVisibleTo(window))
-            shown.append({e->objectName(), e->text(), inWindow(e, e->rect()), e});
+        if (e->isVisibleTo(window) && !qobject_cast<QComboBox*>(e->parentWidget()))
+            add(e, e->text());
+    return shown;
+}
+
+// Group boxes' titles and the lists to choose from, which frame other texts
+// rather than standing beside them: checked for room, not for overlaps.
+QList<Shown> framesOf(QWidget* window)
+{
+    QList<Shown> shown;
+    for (QGroupBox* g : window->findChildren<QGroupBox*>())
+        if (g->isVisibleTo(window))
+            shown.append({g->objectName(), g->title(), inWindow(g, g->rect()), g});
+    for (QComboBox* c : window->findChildren<QComboBox*>())
+        if (c->isVisibleTo(window))
+            shown.append({c->objectName(), c->currentText(), inWindow(c, c->rect()), c});
     return shown;
 }
 
@@ -121,11 +151,31 @@ QString cut(const Shown& s)
                 return QStringLiteral("needs %1 px high, has %2").arg(l->heightForWidth(room.width())).arg(room.height());
             return {};
         }
-        const int needed = fm.horizontalAdvance(l->text());
+        // A caption's mnemonic marker is not drawn ("&&" is one ampersand).
+        QString text = l->text();
+        if (l->buddy())
+            text.replace(QStringLiteral("&&"), QStringLiteral("\x1")).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
+        const int needed = fm.horizontalAdvance(text);
         if (needed > room.width())
             return QStringLiteral("needs %1 px wide, has %2").arg(needed).arg(room.width());
         if (fm.height() > room.height())
             return QStringLiteral("needs %1 px high, has %2").arg(fm.height()).arg(room.height());
+        return {};
+    }
+    if (qobject_cast<QRadioButton*>(s.widget) || qobject_cast<QCheckBox*>(s.widget) ||
+        qobject_cast<QComboBox*>(s.widget)) {
+        const QSize hint = s.widget->sizeHint();
+        if (hint.width() > s.widget->width())
+            return QStringLiteral("needs %1 px wide, has %2").arg(hint.width()).arg(s.widget->width());
+        return {};
+    }
+    if (auto* g = qobject_cast<QGroupBox*>(s.widget)) {
+        QString title = g->title();
+        title.remove(QLatin1Char('&'));
+        // the title, and the check box before it where there is one
+        const int needed = QFontMetrics(g->font()).horizontalAdvance(title) + (g->isCheckable() ? 2 * g->fontMetrics().height() : 0);
+        if (needed > g->width())
+            return QStringLiteral("needs %1 px wide, has %2").arg(needed).arg(g->width());
         return {};
     }
     if (auto* b = qobject_cast<QPushButton*>(s.widget)) {
@@ -162,6 +212,64 @@ struct Case {
 };
 
 std::unique_ptr<QWidget> screen(const char* name) { return openScreen(QString::fromLatin1(name)); }
+
+// The schedule of the Prepayment Summary's defaults, with its plan panel;
+// `prepare` sets the window up before it is measured.
+WindowMaker schedule(std::function<void(qm::TScheduleForm&)> prepare = {})
+{
+    return [prepare] {
+        const qm::RegionalSettings settings = qm::appRegionalSettings();
+        auto form = std::make_unique<qm::TScheduleForm>(
+            qm::schedule::BuildSchedule(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields, settings), settings),
+            settings);
+        if (prepare)
+            prepare(*form);
+        return std::unique_ptr<QWidget>(std::move(form));
+    };
+}
+
+// An event's dialog, as Add opens it.
+WindowMaker eventDialog(qm::PlanEvent::Kind kind, qm::plan::ExtraKind extra = qm::plan::ExtraKind::Monthly)
+{
+    return [kind, extra] {
+        qm::PlanEvent e;
+        e.kind = kind;
+        e.extra.kind = extra;
+        e.extra.amount = {"100"};
+        e.extra.from = extra == qm::plan::ExtraKind::Yearly ? 2020 : 1;
+        e.extra.month = 6;
+        e.rateChange.payment = 61;
+        e.rateChange.rate = {"6.5"};
+        e.adjustable.firstChange = 61;
+        e.adjustable.every = 12;
+        e.adjustable.index = {{"4.5"}};
+        e.adjustable.margin = {"2.75"};
+        e.adjustable.roundTo = {"0.125"};
+        return std::unique_ptr<QWidget>(std::make_unique<qm::EventDialog>(
+            e, qm::appRegionalSettings(), [](const qm::PlanEvent&) { return std::optional<qm::plan::PlanError>(); }));
+    };
+}
+
+void click(QAbstractButton* b) { b->click(); }
+
+// The Compare window with `count` plans: the same loan, as it is and with
+// more each month.
+WindowMaker comparison(int count)
+{
+    return [count] {
+        auto form = std::make_unique<qm::TCompareForm>(qm::appRegionalSettings());
+        for (int k = 0; k < count; ++k) {
+            qm::plan::Plan p;
+            p.loan = {{"200000"}, {"4.5"}, 360, 2026 * 12 + 1};
+            if (k > 0)
+                p.extras.push_back(qm::plan::Extra{qm::plan::ExtraKind::Monthly, {std::to_string(100 * k)}, 1,
+                                                   std::nullopt, 1, 1, false});
+            p.insurance = qm::plan::Insurance{{"250000"}, {"95"}};
+            form->addPlan(p, QStringLiteral("Plan %1").arg(k + 1));
+        }
+        return std::unique_ptr<QWidget>(std::move(form));
+    };
+}
 
 void calculate(QWidget* w, const std::vector<std::pair<const char*, const char*>>& fields)
 {
@@ -225,6 +333,8 @@ private slots:
             for (const Shown& b : englishTexts)
                 if (a.widget != b.widget && a.box.intersects(b.box))
                     drawnOver.insert(a.name + QLatin1Char('|') + b.name);
+        const QString englishTitle = english->windowTitle();
+        const QSize englishLeast = english->minimumSizeHint().expandedTo(english->minimumSize());
         english.reset();
 
         QVERIFY(qm::useSystemLanguage());
@@ -280,8 +390,35 @@ private slots:
                                     .arg(a.box.intersected(b.box).width())
                                     .arg(a.box.intersected(b.box).height());
             }
+        for (const Shown& s : framesOf(translated.get())) {
+            const QString what = s.name + QStringLiteral(" \"") + s.text + QStringLiteral("\"");
+            if (!window.contains(s.box))
+                problems << what + QStringLiteral(" leaves the window");
+            if (const QString why = cut(s); !why.isEmpty())
+                problems << what + QStringLiteral(" is cut: ") + why;
+        }
+        if (catalogue_.contains(englishTitle) && translated->windowTitle() != catalogue_.value(englishTitle))
+            problems << QStringLiteral("the title \"%1\" is not the translation of \"%2\"")
+                            .arg(translated->windowTitle(), englishTitle);
+        // A window laid out by its layouts still fits the smallest screen we
+        // ask for, 1280 x 1024, at scale 1, where the English one does.
+        const QSize least = translated->minimumSizeHint().expandedTo(translated->minimumSize());
+        const bool englishFits = englishLeast.width() <= 1280 && englishLeast.height() <= 1024;
+        if (qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")) == QLatin1String("1") && englishFits &&
+            (least.width() > 1280 || least.height() > 1024))
+            problems << QStringLiteral("the window needs at least %1 x %2 px (English %3 x %4)")
+                            .arg(least.width()).arg(least.height()).arg(englishLeast.width()).arg(englishLeast.height());
+        if (qEnvironmentVariableIsSet("QM_PRINT_SIZES"))
+            qInfo("least size: English %d x %d, translated %d x %d", englishLeast.width(), englishLeast.height(),
+                  least.width(), least.height());
         QVERIFY2(problems.isEmpty(), qPrintable(QLatin1Char('\n') + problems.join(QLatin1Char('\n'))));
-        QVERIFY(translatedTexts > 3);
+        // Every English text the catalogue knows was checked: at least four,
+        // or all of a small dialog's.
+        qsizetype known = 0;
+        for (const Shown& s : englishTexts)
+            known += catalogue_.contains(s.text) ? 1 : 0;
+        QVERIFY(known > 0);
+        QVERIFY(translatedTexts >= std::min<qsizetype>(4, known));
     }
 
 private:
@@ -299,6 +436,35 @@ private:
             {"prepayment summary", [] { return screen("Prepay Summary"); }, {}},
             {"prepayment summary, September", [] { return screen("Prepay Summary"); }, {{"PreAmt", "100"}}},
             {"prepayment target", [] { return screen("Prepay Target"); }, {}},
+            {"schedule", schedule(), {}},
+            {"schedule, lender's yearly without prepayment",
+             schedule([](qm::TScheduleForm& f) {
+                 click(f.LenderButton);
+                 click(f.YearlyButton);
+                 click(f.WithoutButton);
+             }),
+             {}},
+            {"schedule, every kind of event",
+             schedule([](qm::TScheduleForm& f) {
+                 using namespace qm::plan;
+                 Plan p = f.Plan->plan();
+                 p.extras = {Extra{ExtraKind::Monthly, {"100"}, 1, 120, 1, 1, false},
+                             Extra{ExtraKind::Yearly, {"1000"}, 2020, std::nullopt, 6, 1, false},
+                             Extra{ExtraKind::Once, {"5000"}, 1, std::nullopt, 1, 24, true},
+                             Extra{ExtraKind::TwoWeeks, {}, 1, std::nullopt, 1, 1, false}};
+                 p.rateChanges = {RateChange{61, {"6.5"}}};
+                 p.insurance = Insurance{{"150000"}, {"75"}};
+                 f.Plan->setPlan(p);
+             }),
+             {}},
+            {"monthly extra", eventDialog(qm::PlanEvent::Kind::Extra, qm::plan::ExtraKind::Monthly), {}},
+            {"yearly extra", eventDialog(qm::PlanEvent::Kind::Extra, qm::plan::ExtraKind::Yearly), {}},
+            {"one-time extra", eventDialog(qm::PlanEvent::Kind::Extra, qm::plan::ExtraKind::Once), {}},
+            {"every two weeks", eventDialog(qm::PlanEvent::Kind::Extra, qm::plan::ExtraKind::TwoWeeks), {}},
+            {"rate change", eventDialog(qm::PlanEvent::Kind::RateChange), {}},
+            {"adjustable rate", eventDialog(qm::PlanEvent::Kind::Adjustable), {}},
+            {"compare, one plan", comparison(1), {}},
+            {"compare, four plans", comparison(4), {}},
         };
         return kCases;
     }
