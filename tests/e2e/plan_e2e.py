@@ -125,7 +125,14 @@ def drive(quillmere, calc, session, folder):
     dialog = session.window("Add Plans")
     time.sleep(0.5)
     session.run(["xdotool", "type", "--window", dialog, "--delay", "20", second])
-    session.run(["xdotool", "key", "--window", dialog, "Return"])
+    # The dialog's window can be made anew while its completer follows the
+    # typing: Return goes to whichever window bears the title then.
+    for _ in range(3):
+        found = session.run(["xdotool", "search", "--onlyvisible", "--name", "^Add Plans$"], check=False).split()
+        if not found:
+            break
+        session.run(["xdotool", "key", "--window", found[0], "Return"], check=False)
+        time.sleep(1)
     session.window_gone("Add Plans")
 
     def probe():

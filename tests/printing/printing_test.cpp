@@ -320,6 +320,11 @@ void PrintingTest::savesAsPdfWithoutAPrinter()
                 suggestedFolder = files->directory().absolutePath();
                 suggestedFile = files->selectedFiles().value(0);
                 files->selectFile(target);
+                // selectFile changes folders through the file system model's
+                // thread, which may reset the name field later: the name
+                // goes in as typed, whole.
+                if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(target);
                 static_cast<QDialog*>(files)->accept();
             }
         };
