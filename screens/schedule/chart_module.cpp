@@ -66,7 +66,7 @@ void setRange(QValueAxis* out, const qm::chart::Axis& axis)
 // the view for its size.
 class ViewState : public QObject {
 public:
-    explicit ViewState(QChartView* view) : QObject(view), view_(view)
+    explicit ViewState(QChartView* view) : QObject(view), view_(view), viewport_(view->viewport())
     {
         view->viewport()->setMouseTracking(true);
         view->viewport()->installEventFilter(this);
@@ -139,7 +139,7 @@ protected:
     {
         if (watched == view_ && event->type() == QEvent::Resize) {
             placeLegend();
-        } else if (watched == view_->viewport()) {
+        } else if (watched == viewport_) {
             if (event->type() == QEvent::MouseMove && pointed)
                 pointAt(static_cast<QMouseEvent*>(event)->position());
             else if (event->type() == QEvent::Leave && pointed)
@@ -163,6 +163,9 @@ private:
     }
 
     QChartView* view_;
+    // Kept, not asked of the view: the viewport's last events (its destruction)
+    // come while the view is already no more than a QWidget.
+    QWidget* viewport_;
     QGraphicsLineItem* line_ = nullptr;
 };
 
