@@ -79,14 +79,14 @@ Parsed ParseArguments(int argc, char** argv, const std::string& usage)
                 list = true;
                 continue;
             }
-            const OptionSpec* spec = nullptr;
+            const OptionSpec* option = nullptr;
             for (const OptionSpec& o : kOptions)
                 if (o.name == arg)
-                    spec = &o;
-            if (!spec)
+                    option = &o;
+            if (!option)
                 return {std::nullopt, usageError(txf("unknown option '%s'", {arg}))};
-            a.*(spec->flag) = true;
-            given.push_back(spec->name);
+            a.*(option->flag) = true;
+            given.push_back(option->name);
         } else if (!commandNamed && !optionsEnded && a.operands.empty() && !list) {
             commandNamed = true;
             bool word = false;
