@@ -27,6 +27,7 @@
 #include "frame/printing.h"
 #include "screens/schedule/chart_loader.h"
 #include "screens/schedule/plan_files.h"
+#include "screens/schedule/window_parts.h"
 
 namespace qm {
 
@@ -63,30 +64,13 @@ TCompareForm::TCompareForm(RegionalSettings settings, QWidget* parent)
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
-    auto radio = [this](const char* name, const QString& text) {
-        auto* b = new QRadioButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
-        return b;
-    };
-    auto group = [this](const QString& title, QRadioButton* first, QRadioButton* second) {
-        auto* box = new QGroupBox(title, this);
-        auto* l = new QHBoxLayout(box);
-        l->addWidget(first);
-        l->addWidget(second);
-        auto* buttons = new QButtonGroup(box);
-        buttons->addButton(first);
-        buttons->addButton(second);
-        first->setChecked(true);
-        return box;
-    };
-    ExactButton = radio("ExactButton", qtx("&Exact"));
-    LenderButton = radio("LenderButton", qtx("&Lender's (whole cents)"));
-    BalanceButton = radio("BalanceButton", qtx("&Balance"));
-    InterestButton = radio("InterestButton", qtx("&Interest paid so far"));
+    ExactButton = SwitchButton(this, "ExactButton", qtx("&Exact"));
+    LenderButton = SwitchButton(this, "LenderButton", qtx("&Lender's (whole cents)"));
+    BalanceButton = SwitchButton(this, "BalanceButton", qtx("&Balance"));
+    InterestButton = SwitchButton(this, "InterestButton", qtx("&Interest paid so far"));
     auto* switches = new QHBoxLayout;
-    switches->addWidget(group(qtx("Figures"), ExactButton, LenderButton));
-    switches->addWidget(group(qtx("Chart"), BalanceButton, InterestButton));
+    switches->addWidget(SwitchGroup(this, qtx("Figures"), ExactButton, LenderButton));
+    switches->addWidget(SwitchGroup(this, qtx("Chart"), BalanceButton, InterestButton));
 
     Table = new QTableWidget(this);
     Table->setObjectName(QStringLiteral("Table"));
@@ -117,18 +101,11 @@ TCompareForm::TCompareForm(RegionalSettings settings, QWidget* parent)
     Status->setObjectName(QStringLiteral("Status"));
     Status->setWordWrap(true);
 
-    auto button = [this](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAccessibleName(QString(text).remove(QLatin1Char('&')).remove(QStringLiteral("...")));
-        b->setAutoDefault(false);
-        return b;
-    };
-    AddButton = button("AddButton", qtx("&Add Plan..."));
-    ExportButton = button("ExportButton", qtx("E&xport..."));
-    PrintButton = button("PrintButton", qtx("&Print..."));
-    CopyButton = button("CopyButton", qtx("C&opy"));
-    CloseButton = button("CloseButton", qtx("&Close"));
+    AddButton = PlainButton(this, "AddButton", qtx("&Add Plan..."));
+    ExportButton = PlainButton(this, "ExportButton", qtx("E&xport..."));
+    PrintButton = PlainButton(this, "PrintButton", qtx("&Print..."));
+    CopyButton = PlainButton(this, "CopyButton", qtx("C&opy"));
+    CloseButton = PlainButton(this, "CloseButton", qtx("&Close"));
     connect(AddButton, &QPushButton::clicked, this, &TCompareForm::AddButtonClick);
     connect(ExportButton, &QPushButton::clicked, this, &TCompareForm::ExportButtonClick);
     connect(PrintButton, &QPushButton::clicked, this, &TCompareForm::PrintButtonClick);

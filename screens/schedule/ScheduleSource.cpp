@@ -45,6 +45,7 @@
 #include "screens/schedule/CompareSource.h"
 #include "screens/schedule/plan_files.h"
 #include "screens/schedule/schedule_print.h"
+#include "screens/schedule/window_parts.h"
 
 namespace qm {
 
@@ -92,34 +93,16 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
     Inputs = label("Inputs");
     setDescribedText(Inputs, qtx("Loan"), inputsText());
 
-    auto radio = [this](const char* name, const QString& text) {
-        auto* b = new QRadioButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
-        return b;
-    };
-    auto group = [this](const QString& title, QRadioButton* first, QRadioButton* second) {
-        auto* box = new QGroupBox(title, this);
-        box->setAccessibleName(title);
-        auto* l = new QHBoxLayout(box);
-        l->addWidget(first);
-        l->addWidget(second);
-        auto* buttons = new QButtonGroup(box);
-        buttons->addButton(first);
-        buttons->addButton(second);
-        first->setChecked(true);
-        return box;
-    };
-    WithButton = radio("WithButton", qtx("&With prepayment"));
-    WithoutButton = radio("WithoutButton", qtx("With&out prepayment"));
-    ExactButton = radio("ExactButton", qtx("&Exact"));
-    LenderButton = radio("LenderButton", qtx("&Lender's (whole cents)"));
-    MonthlyButton = radio("MonthlyButton", qtx("&Monthly"));
-    YearlyButton = radio("YearlyButton", qtx("&Yearly"));
+    WithButton = SwitchButton(this, "WithButton", qtx("&With prepayment"));
+    WithoutButton = SwitchButton(this, "WithoutButton", qtx("With&out prepayment"));
+    ExactButton = SwitchButton(this, "ExactButton", qtx("&Exact"));
+    LenderButton = SwitchButton(this, "LenderButton", qtx("&Lender's (whole cents)"));
+    MonthlyButton = SwitchButton(this, "MonthlyButton", qtx("&Monthly"));
+    YearlyButton = SwitchButton(this, "YearlyButton", qtx("&Yearly"));
     auto* switches = new QHBoxLayout;
-    switches->addWidget(group(qtx("Run"), WithButton, WithoutButton));
-    switches->addWidget(group(qtx("Figures"), ExactButton, LenderButton));
-    switches->addWidget(group(qtx("View"), MonthlyButton, YearlyButton));
+    switches->addWidget(SwitchGroup(this, qtx("Run"), WithButton, WithoutButton));
+    switches->addWidget(SwitchGroup(this, qtx("Figures"), ExactButton, LenderButton));
+    switches->addWidget(SwitchGroup(this, qtx("View"), MonthlyButton, YearlyButton));
 
     ModelNote = label("ModelNote");
     PlanMessage = label("PlanMessage");
@@ -200,17 +183,10 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
     TotalsNote->setFixedHeight(TotalsNote->fontMetrics().lineSpacing() * 2 + 4);
     Status = label("Status");
 
-    auto button = [this](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAccessibleName(QString(text).remove(QLatin1Char('&')).remove(QStringLiteral("...")));
-        b->setAutoDefault(false);
-        return b;
-    };
-    ExportButton = button("ExportButton", qtx("E&xport..."));
-    PrintButton = button("PrintButton", qtx("&Print..."));
-    HelpButton = button("HelpButton", qtx("&Help"));
-    CloseButton = button("CloseButton", qtx("&Close"));
+    ExportButton = PlainButton(this, "ExportButton", qtx("E&xport..."));
+    PrintButton = PlainButton(this, "PrintButton", qtx("&Print..."));
+    HelpButton = PlainButton(this, "HelpButton", qtx("&Help"));
+    CloseButton = PlainButton(this, "CloseButton", qtx("&Close"));
     connect(ExportButton, &QPushButton::clicked, this, &TScheduleForm::ExportButtonClick);
     connect(PrintButton, &QPushButton::clicked, this, &TScheduleForm::PrintButtonClick);
     connect(HelpButton, &QPushButton::clicked, this, &TScheduleForm::HelpButtonClick);
@@ -219,13 +195,13 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
     buttons->addWidget(ExportButton);
     buttons->addWidget(PrintButton);
     if (Plan) {
-        OpenPlanButton = button("OpenPlanButton", qtx("Open Plan..."));
-        SavePlanButton = button("SavePlanButton", qtx("Save Plan..."));
+        OpenPlanButton = PlainButton(this, "OpenPlanButton", qtx("Open Plan..."));
+        SavePlanButton = PlainButton(this, "SavePlanButton", qtx("Save Plan..."));
         connect(OpenPlanButton, &QPushButton::clicked, this, &TScheduleForm::OpenPlanButtonClick);
         connect(SavePlanButton, &QPushButton::clicked, this, &TScheduleForm::SavePlanButtonClick);
         buttons->addWidget(OpenPlanButton);
         buttons->addWidget(SavePlanButton);
-        CompareButton = button("CompareButton", qtx("Add to Comparison..."));
+        CompareButton = PlainButton(this, "CompareButton", qtx("Add to Comparison..."));
         connect(CompareButton, &QPushButton::clicked, this, [this] {
             TCompareForm compare(settings_, this);
             const QString name = PlanDisplayName(Plan->plan(), Files->path());

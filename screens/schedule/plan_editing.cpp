@@ -20,6 +20,7 @@
 #include "frame/messages.h"
 #include "screens/prepayment.h"
 #include "screens/schedule/schedule.h"
+#include "screens/schedule/window_parts.h"
 
 namespace qm {
 
@@ -448,16 +449,9 @@ PlanPanel::PlanPanel(plan::Plan plan, RegionalSettings settings, QWidget* parent
     connect(remove, &QAction::triggered, this, [this] { removeEvent(); });
     Events->addAction(remove);
 
-    auto button = [this](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAccessibleName(QString(text).remove(QLatin1Char('&')).remove(QStringLiteral("...")));
-        b->setAutoDefault(false);
-        return b;
-    };
-    AddButton = button("AddButton", qtx("A&dd..."));
-    EditButton = button("EditButton", qtx("Ed&it..."));
-    RemoveButton = button("RemoveButton", qtx("Remo&ve"));
+    AddButton = PlainButton(this, "AddButton", qtx("A&dd..."));
+    EditButton = PlainButton(this, "EditButton", qtx("Ed&it..."));
+    RemoveButton = PlainButton(this, "RemoveButton", qtx("Remo&ve"));
     // The kind of the next event: a list to choose from, then Add opens its dialog.
     AddKind = new QComboBox(this);
     AddKind->setObjectName(QStringLiteral("AddKind"));
@@ -516,7 +510,7 @@ PlanPanel::PlanPanel(plan::Plan plan, RegionalSettings settings, QWidget* parent
     AdjustableSummary->setObjectName(QStringLiteral("AdjustableSummary"));
     AdjustableSummary->setWordWrap(true);
     AdjustableSummary->setTextFormat(Qt::PlainText);
-    AdjustableButton = button("AdjustableButton", qtx("Chan&ge..."));
+    AdjustableButton = PlainButton(this, "AdjustableButton", qtx("Chan&ge..."));
     AdjustableButton->setParent(Adjustable);
     auto* adjustable = new QVBoxLayout(Adjustable);
     adjustable->addWidget(AdjustableSummary);
