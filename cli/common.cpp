@@ -56,7 +56,7 @@ int finish(int status)
     std::cout.flush();
     if (std::fflush(stdout) != 0 || !std::cout) {
         const int error = errno;
-        std::cerr << "quillmere-calc: the output could not be written"
+        std::cerr << "quillmere-calc: " << tx("the output could not be written")
                   << (error ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
         return kExitOutput;
     }

@@ -198,7 +198,7 @@ int RunPlan(const Arguments& a)
 int RunCompare(const Arguments& a)
 {
     if (a.operands.size() < plan::kMinCompared || a.operands.size() > plan::kMaxCompared)
-        return usageError("compare takes two to four files");
+        return usageError(tx("compare takes two to four files"));
     std::vector<plan::Plan> plans;
     std::vector<std::string> names;
     for (const std::string_view operand : a.operands) {

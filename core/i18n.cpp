@@ -130,6 +130,24 @@ void useEnglishTexts()
     g_translating = false;
 }
 
+std::string catalogueLanguage()
+{
+    if (!g_translating)
+        return {};
+    // The empty id gives the catalogue's header, or itself when none was found.
+    const char* empty = "";
+    const char* header = dgettext(kDomain, empty);
+    if (!header || header == empty || !*header)
+        return {};
+    const std::string text = '\n' + std::string(header);
+    constexpr std::string_view key = "\nLanguage: ";
+    const std::size_t at = text.find(key);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t from = at + key.size();
+    return text.substr(from, text.find('\n', from) - from);
+}
+
 std::string localeDirBeside(const std::string& programDir)
 {
     return programDir + "/../share/locale";

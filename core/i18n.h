@@ -52,6 +52,12 @@ std::string languageOfLocaleName(std::string_view name);
 // Back to the English source texts (quillmere-calc --us).
 void useEnglishTexts();
 
+// The language of the catalogue the texts come from ("de", "fr"), as its
+// header names it; empty while the texts are English. Whatever else speaks to
+// the user (the toolkit's own dialogs) follows this, not the environment, so
+// that one window never mixes two languages.
+std::string catalogueLanguage();
+
 // The catalogue folder relative to a program in <prefix>/bin: <prefix>/share/locale.
 std::string localeDirBeside(const std::string& programDir);
 

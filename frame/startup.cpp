@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QStyleFactory>
+#include <QTranslator>
 
 #include "frame/look.h"
 
@@ -17,6 +19,28 @@ RegionalSettings& settingsInUse()
 {
     static RegionalSettings settings;
     return settings;
+}
+
+// The toolkit's own texts (OK, Cancel, the file and print dialogs) in the
+// language our catalogue speaks; none while it speaks English.
+void useToolkitLanguage(const std::string& language)
+{
+    static QTranslator* installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    if (language.empty())
+        return;
+    auto* translator = new QTranslator;
+    if (translator->load(QStringLiteral("qtbase_") + QString::fromStdString(language),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator)) {
+        installed = translator;
+    } else {
+        delete translator;
+    }
 }
 
 }  // namespace
@@ -49,7 +73,15 @@ bool useSystemLanguage()
 {
     // The catalogues lie where the install puts them relative to the program:
     // <prefix>/bin/quillmere and <prefix>/share/locale (the build tree alike).
-    return useTranslations(localeDirBeside(QCoreApplication::applicationDirPath().toStdString()));
+    const bool translating = useTranslations(localeDirBeside(QCoreApplication::applicationDirPath().toStdString()));
+    useToolkitLanguage(catalogueLanguage());
+    return translating;
+}
+
+void useEnglishLanguage()
+{
+    useEnglishTexts();
+    useToolkitLanguage({});
 }
 
 const RegionalSettings& appRegionalSettings() { return settingsInUse(); }

@@ -18,9 +18,13 @@ inline constexpr const char* kApplicationTitle = "Quillmere 1.0";
 void prepareApplication(QApplication& app);
 
 // Texts in the language of the system's messages locale (LANGUAGE, LC_ALL,
-// LC_MESSAGES, LANG) where a catalogue exists; English otherwise. The program
-// calls it at start-up; the tests of the English texts do not.
+// LC_MESSAGES, LANG) where a catalogue exists; English otherwise. The
+// toolkit's own buttons and dialogs follow. The program calls it at start-up;
+// the tests of the English texts do not.
 bool useSystemLanguage();
+
+// Back to English texts, the toolkit's included.
+void useEnglishLanguage();
 
 // The regional settings every screen converts and formats with: read once at
 // start-up, replaceable by tests.

@@ -19,6 +19,8 @@ build_packages=(
   libxlsxwriter-dev pkg-config
   # the translations: msgfmt compiles them, xgettext checks they are complete
   gettext
+  # the toolkit's own buttons and dialogs (OK, Cancel, Open, Print) in German and French
+  qt6-translations-l10n
 )
 # What the tests drive: a virtual display, input and screenshots, the
 # accessibility bus, a print server with a PDF printer, PDF rendering.

@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QScreen>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTableView>
@@ -167,12 +168,12 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
     chartLayout->addWidget(Chart, 1);
     chartLayout->addWidget(Readout);
 
-    auto* split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(Table);
-    split->addWidget(chartSide);
-    split->setStretchFactor(0, 0);
-    split->setStretchFactor(1, 1);
-    split->setChildrenCollapsible(false);
+    split_ = new QSplitter(Qt::Horizontal, this);
+    split_->addWidget(Table);
+    split_->addWidget(chartSide);
+    split_->setStretchFactor(0, 0);
+    split_->setStretchFactor(1, 1);
+    split_->setChildrenCollapsible(false);
 
     Totals = label("Totals");
     Totals->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -221,7 +222,7 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
         layout->addWidget(Plan);
     layout->addWidget(PlanMessage);
     layout->addWidget(ModelNote);
-    layout->addWidget(split, 1);
+    layout->addWidget(split_, 1);
     layout->addWidget(Totals);
     layout->addWidget(Comparison);
     layout->addWidget(TotalsNote);
@@ -253,7 +254,10 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
         setTabOrder(order[k - 1], order[k]);
 
     fixTableWidth();
-    resize(1100, 820);
+    // Wide enough for the whole table beside the chart, where the screen has room.
+    const int whole = minimumSizeHint().width() + Table->maximumWidth() - Table->minimumWidth();
+    const QScreen* shown = screen();
+    resize(std::max(1100, std::min(whole, shown ? shown->availableGeometry().width() : whole)), 820);
     refresh();
     Table->setFocus();
 }
@@ -398,13 +402,30 @@ void TScheduleForm::fixTableWidth()
             for (std::size_t c = 0; c < run.size(); ++c)
                 widths[c] = std::max(widths[c], run[c]);
         }
-    int width = 2 * Table->frameWidth() + Table->verticalScrollBar()->sizeHint().width();
+    const int frame = 2 * Table->frameWidth() + Table->verticalScrollBar()->sizeHint().width();
+    int width = frame;
     for (std::size_t c = 0; c < widths.size(); ++c) {
         Table->setColumnWidth(static_cast<int>(c), widths[c]);
         width += widths[c];
     }
-    Table->setMinimumWidth(width);
+    // On a screen too narrow for the whole table beside the chart (German and
+    // French headers run long), the table gives up width and scrolls, down to
+    // half of it or its first three columns, whichever is wider.
+    int least = frame;
+    for (std::size_t c = 0; c < std::min<std::size_t>(3, widths.size()); ++c)
+        least += widths[c];
+    least = std::min(width, std::max(least, width / 2));
+    const int before = Table->width();
+    Table->setMinimumWidth(least);
     Table->setMaximumWidth(width);
+    split_->setSizes({width, 0});
+    // New columns widen an open window as far as the screen allows.
+    if (isVisible() && before < width)
+        if (const QScreen* shown = screen()) {
+            const int room = shown->availableGeometry().right() - frameGeometry().right();
+            if (room > 0)
+                resize(this->width() + std::min(room, width - before), height());
+        }
 }
 
 void TScheduleForm::refresh()

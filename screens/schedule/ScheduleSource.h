@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <optional>
 
+class QSplitter;
+
 #include "core/regional.h"
 #include "screens/schedule/ScheduleTable.h"
 #include "screens/schedule/chart_data.h"
@@ -150,6 +152,7 @@ private:
     // Mortgage insurance's dates in each model, [model].
     std::optional<plan::InsuranceDates> insuranceDates_[2];
     const ChartModule& chartModule_;
+    QSplitter* split_ = nullptr;
     bool chartBuilt_ = false;  // the chart is first laid out at its shown size
 };
 

@@ -28,6 +28,16 @@ using plan::ExtraKind;
 
 namespace {
 
+// A wrapped note beside the events keeps a width of some forty digits and the
+// height its text needs there: the layout does not pass the height a wrapped
+// text needs up through the group boxes, so a narrow window would cut it.
+void keepWhole(QLabel* note)
+{
+    const int width = note->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 40;
+    note->setMinimumWidth(width);
+    note->setMinimumHeight(note->heightForWidth(width));
+}
+
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 // A plan's decimals are written in the C locale.
@@ -392,7 +402,8 @@ PlanPanel::PlanPanel(plan::Plan plan, RegionalSettings settings, QWidget* parent
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(name));
         edit->setAccessibleName(accessible);
-        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 16);
+        // Fixed: a narrow window must not squeeze a year to "995".
+        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 16);
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
             if (edit->isModified()) {
                 edit->setModified(false);
@@ -499,6 +510,7 @@ PlanPanel::PlanPanel(plan::Plan plan, RegionalSettings settings, QWidget* parent
                        "you may ask to cancel at 80%, which extra payments bring sooner."),
         Insurance);
     insuranceHelp->setWordWrap(true);
+    keepWhole(insuranceHelp);
     insurance->addRow(insuranceHelp);
     connect(Insurance, &QGroupBox::toggled, this, [this] { readFields(); });
 
@@ -554,6 +566,7 @@ void PlanPanel::fillAdjustable()
     AdjustableSummary->setText(plan_.adjustable ? AdjustableText(*plan_.adjustable, settings_)
                                                 : qtx("A rate that follows an index after a first change"));
     AdjustableSummary->setAccessibleName(qtx("Adjustable rate: ") + AdjustableSummary->text());
+    keepWhole(AdjustableSummary);
 }
 
 void PlanPanel::editAdjustable()

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -315,7 +317,7 @@ private slots:
         QFETCH(int, which);
         const Case& c = cases()[static_cast<std::size_t>(which)];
 
-        qm::useEnglishTexts();
+        qm::useEnglishLanguage();
         std::unique_ptr<QWidget> english = c.make();
         calculate(english.get(), c.fields);
         english->show();
@@ -400,12 +402,11 @@ private slots:
         if (catalogue_.contains(englishTitle) && translated->windowTitle() != catalogue_.value(englishTitle))
             problems << QStringLiteral("the title \"%1\" is not the translation of \"%2\"")
                             .arg(translated->windowTitle(), englishTitle);
-        // A window laid out by its layouts still fits the smallest screen we
-        // ask for, 1280 x 1024, at scale 1, where the English one does.
+        // Every window, in every language, fits the smallest screen we ask
+        // for, 1280 x 1024, at scale 1.
         const QSize least = translated->minimumSizeHint().expandedTo(translated->minimumSize());
-        const bool englishFits = englishLeast.width() <= 1280 && englishLeast.height() <= 1024;
-        if (qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")) == QLatin1String("1") && englishFits &&
-            (least.width() > 1280 || least.height() > 1024))
+        if (qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")) == QLatin1String("1") &&
+            (least.width() > 1280 || least.height() > 1024 || englishLeast.width() > 1280 || englishLeast.height() > 1024))
             problems << QStringLiteral("the window needs at least %1 x %2 px (English %3 x %4)")
                             .arg(least.width()).arg(least.height()).arg(englishLeast.width()).arg(englishLeast.height());
         if (qEnvironmentVariableIsSet("QM_PRINT_SIZES"))
@@ -419,6 +420,38 @@ private slots:
             known += catalogue_.contains(s.text) ? 1 : 0;
         QVERIFY(known > 0);
         QVERIFY(translatedTexts >= std::min<qsizetype>(4, known));
+    }
+
+    // The toolkit's own buttons (the event dialog's, the unsaved-plan
+    // prompt's) speak our language, and English again with our texts.
+    void toolkitButtons()
+    {
+        struct Expected {
+            const char* cancel;
+            const char* save;
+        };
+        const QHash<QString, Expected> expected = {{QStringLiteral("de"), {"Abbrechen", "Speichern"}},
+                                                   {QStringLiteral("fr"), {"Annuler", "Enregistrer"}},
+                                                   {QString(), {"Cancel", "Save"}}};
+        auto plain = [](QString text) { return text.remove(QLatin1Char('&')); };
+        for (const bool english : {false, true}) {
+            if (english)
+                qm::useEnglishLanguage();
+            else
+                QVERIFY(qm::useSystemLanguage());
+            const Expected want = expected.value(english ? QString() : QString::fromLatin1(qgetenv("QM_TEST_LANGUAGE")));
+            QVERIFY(want.cancel);
+            const std::unique_ptr<QWidget> dialog = eventDialog(qm::PlanEvent::Kind::Extra)();
+            const auto* box = dialog->findChild<QDialogButtonBox*>();
+            QVERIFY(box);
+            QCOMPARE(plain(box->button(QDialogButtonBox::Cancel)->text()), QString::fromUtf8(want.cancel));
+            QMessageBox prompt;
+            prompt.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+            QCOMPARE(plain(prompt.button(QMessageBox::Save)->text()), QString::fromUtf8(want.save));
+            QCOMPARE(plain(prompt.button(QMessageBox::Cancel)->text()), QString::fromUtf8(want.cancel));
+            QCOMPARE(plain(prompt.button(QMessageBox::Discard)->text()) == QLatin1String("Discard"), english);
+        }
+        QVERIFY(qm::useSystemLanguage());
     }
 
 private:

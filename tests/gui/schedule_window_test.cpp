@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -861,12 +862,41 @@ private slots:
         QVERIFY(form->TotalsNote->text().contains(words));
     }
 
+    // Where the window is too narrow for the whole table beside the chart (a
+    // 1280-pixel screen, a plan with rate and insurance columns), the table
+    // gives up width and scrolls while the chart keeps its least width; with
+    // room again the whole table shows.
+    void narrowWindowScrollsTheTable()
+    {
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        qm::plan::Plan p = form->Plan->plan();
+        p.insurance = qm::plan::Insurance{{"110000"}, {"55"}};
+        p.rateChanges.push_back({61, {"7"}});
+        p.extras.push_back({qm::plan::ExtraKind::TwoWeeks, {}, 1, std::nullopt, 1, 1, false});
+        form->Plan->setPlan(p);
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const int whole = form->Table->maximumWidth();
+        QVERIFY(form->Table->minimumWidth() < whole);
+
+        form->resize(form->minimumSizeHint().width(), form->height());
+        QTRY_VERIFY(form->width() == form->minimumSizeHint().width());
+        QCoreApplication::processEvents();
+        QVERIFY(form->Table->width() < whole);
+        QVERIFY(form->Table->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(form->Chart->width() >= form->Chart->minimumWidth());
+
+        form->resize(form->width() + whole, form->height());
+        QTRY_COMPARE(form->Table->width(), whole);
+        QCOMPARE(form->Table->horizontalScrollBar()->maximum(), 0);
+    }
+
     // Neither the table's width nor the chart's place changes with the switches.
     void tableKeepsItsWidth()
     {
         const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         const int width = form->Table->width();
+        QCOMPARE(width, form->Table->maximumWidth());
         const QRect chart = form->Chart->geometry();
         for (QRadioButton* b : {form->YearlyButton, form->LenderButton, form->WithoutButton, form->MonthlyButton,
                                 form->ExactButton, form->YearlyButton}) {
