@@ -5,9 +5,14 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
 .PHONY: all build run test bench deps test-deps package install clean sanitize fuzz fuzz-build fuzz-smoke \
-  soak soak-build soak-short slips
+  soak soak-build soak-short slips asan-configure
 
 all: build
+
+# A new build tree is made for Ninja where it is installed (it keeps every core
+# busy across targets, where make waits for each library to link); a tree that
+# exists keeps the generator it was made with.
+generator = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja),-G Ninja))
 
 deps:
 	@scripts/install-deps.sh
@@ -16,7 +21,7 @@ test-deps:
 	@scripts/install-deps.sh test
 
 $(BUILD_DIR)/CMakeCache.txt:
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+	cmake $(call generator,$(BUILD_DIR)) -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
 
 build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j$(JOBS)
@@ -30,31 +35,33 @@ test: test-deps $(BUILD_DIR)/CMakeCache.txt
 	$(MAKE) --no-print-directory sanitize fuzz-smoke soak-short
 
 # The calculation library and its tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer (any report fails); no window, no benchmarks.
+# UndefinedBehaviorSanitizer (any report fails); no window tests, no benchmarks.
+# The same tree builds the desktop program's soak below, so that the library
+# is compiled with the sanitizers once.
 ASAN_DIR ?= build-asan
-sanitize: test-deps
-	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
-	  -DQM_SANITIZE=ON -DQM_BUILD_GUI=OFF -DQM_BUILD_BENCH=OFF
+asan-configure: test-deps
+	cmake $(call generator,$(ASAN_DIR)) -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DQM_SANITIZE=ON -DQM_BUILD_GUI=ON -DQM_BUILD_GUI_TESTS=OFF \
+	  -DQM_BUILD_BENCH=OFF
+
+sanitize: asan-configure
 	cmake --build $(ASAN_DIR) -j$(JOBS)
-	cd $(ASAN_DIR) && ctest --output-on-failure -j$(JOBS) -E '^packaging$$'
+	cd $(ASAN_DIR) && ctest --output-on-failure -j$(JOBS) -E '^(packaging|soak_short)$$'
 
 # The desktop program under AddressSanitizer, LeakSanitizer and
 # UndefinedBehaviorSanitizer, driven through every screen with random and
 # hostile input (tests/soak): `make test` runs a short soak, `make soak` a long
 # one (SOAK_ROUNDS rounds through the five screens, SOAK_ACTIONS actions in each).
-SOAK_DIR ?= build-soak
 SOAK_ROUNDS ?= 60
 SOAK_ACTIONS ?= 200
-soak-build: test-deps
-	cmake -S . -B $(SOAK_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
-	  -DQM_SANITIZE=ON -DQM_BUILD_GUI=ON -DQM_BUILD_TESTS=ON -DQM_BUILD_BENCH=OFF
-	cmake --build $(SOAK_DIR) -j$(JOBS) --target quillmere-soak
+soak-build: asan-configure
+	cmake --build $(ASAN_DIR) -j$(JOBS) --target quillmere-soak
 
 soak-short: soak-build
-	scripts/soak.sh $(SOAK_DIR) 3 80 1
+	scripts/soak.sh $(ASAN_DIR) 3 80 1
 
 soak: soak-build
-	scripts/soak.sh $(SOAK_DIR) $(SOAK_ROUNDS) $(SOAK_ACTIONS)
+	scripts/soak.sh $(ASAN_DIR) $(SOAK_ROUNDS) $(SOAK_ACTIONS)
 
 # libFuzzer targets (clang): `make fuzz` runs each for FUZZ_SECONDS on its
 # corpus; `make test` runs each for FUZZ_SMOKE_SECONDS.
@@ -62,11 +69,11 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 10
 $(FUZZ_DIR)/CMakeCache.txt:
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Release -DQM_FUZZ=ON \
+	CC=clang CXX=clang++ cmake $(call generator,$(FUZZ_DIR)) -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Release -DQM_FUZZ=ON \
 	  -DQM_BUILD_GUI=OFF -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF
 
 fuzz-build: test-deps $(FUZZ_DIR)/CMakeCache.txt
-	cmake --build $(FUZZ_DIR) -j$(JOBS)
+	cmake --build $(FUZZ_DIR) -j$(JOBS) --target fuzzers
 
 fuzz: fuzz-build
 	scripts/fuzz.sh long $(FUZZ_DIR) $(FUZZ_SECONDS)
@@ -86,6 +93,11 @@ package: build
 # Installs the built program, stripped, under PREFIX if given, otherwise under
 # the configured CMAKE_INSTALL_PREFIX (/usr/local unless set); DESTDIR stages.
 install: build
+
+# A new build tree is made for Ninja where it is installed (it keeps every core
+# busy across targets, where make waits for each library to link); a tree that
+# exists keeps the generator it was made with.
+generator = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja),-G Ninja))
 	cmake --install $(BUILD_DIR) --strip $(if $(PREFIX),--prefix $(PREFIX))
 
 STARTUP_ROUNDS ?= 15

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build_packages=(
-  build-essential cmake python3
+  build-essential cmake ninja-build python3
   # the plan files and the command line's JSON
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
