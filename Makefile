@@ -93,11 +93,6 @@ package: build
 # Installs the built program, stripped, under PREFIX if given, otherwise under
 # the configured CMAKE_INSTALL_PREFIX (/usr/local unless set); DESTDIR stages.
 install: build
-
-# A new build tree is made for Ninja where it is installed (it keeps every core
-# busy across targets, where make waits for each library to link); a tree that
-# exists keeps the generator it was made with.
-generator = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja),-G Ninja))
 	cmake --install $(BUILD_DIR) --strip $(if $(PREFIX),--prefix $(PREFIX))
 
 STARTUP_ROUNDS ?= 15
