@@ -27,8 +27,9 @@ static_assert(kSlackUnitExponent >= 1 - kSignificandBits, "each slack term must 
 static_assert(kOnePlusSlackExponent - kLog2MostOnePlus >= -kSignificandBits,
               "the slack must cover the rounding of 1 + points times the base");
 
-bool inside(Real x) { return x != 0 && std::isfinite(x) && !powerOfTwo(x); }
-bool sameBinade(Real a, Real b)
+// Inline, as the checks of every stretch's trials call them in their loops.
+inline bool inside(Real x) { return x != 0 && std::isfinite(x) && !powerOfTwo(x); }
+inline bool sameBinade(Real a, Real b)
 {
     return inside(a) && inside(b) && (a < 0) == (b < 0) && exponentOf(a) == exponentOf(b);
 }
@@ -110,7 +111,7 @@ bool DriftJumps::comesBack(Stretch& s) const
 }
 
 // The amounts a trial's base is borrowed with.
-DriftJumps::Borrowed DriftJumps::borrowed(Real base) const
+inline DriftJumps::Borrowed DriftJumps::borrowed(Real base) const
 {
     const Real product = base * params_.pointsFraction;
     const Real costs = product + static_cast<Real>(params_.closingCosts);
@@ -119,7 +120,7 @@ DriftJumps::Borrowed DriftJumps::borrowed(Real base) const
 
 // Rounds `value` (moving by `slope` a period) to the grid 2^k units; limits
 // the periods to those where the remainder stays off the ties.
-bool DriftJumps::round(Wide& value, Wide& slope, int k, SignedWide& limit, SignedWide& remainderSlope) const
+inline bool DriftJumps::round(Wide& value, Wide& slope, int k, SignedWide& limit, SignedWide& remainderSlope) const
 {
     remainderSlope = 0;
     if (k <= 0)
@@ -152,7 +153,7 @@ bool DriftJumps::round(Wide& value, Wide& slope, int k, SignedWide& limit, Signe
     return true;
 }
 
-bool DriftJumps::residue(const Stretch& s, int i, const Borrowed& at, SignedWide& limit) const
+inline bool DriftJumps::residue(const Stretch& s, int i, const Borrowed& at, SignedWide& limit) const
 {
     const int e = s.exponent;
     const auto grid = [&](Real x) { return exponentOf(x) + shift_ - e; };
