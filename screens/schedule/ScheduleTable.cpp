@@ -1,5 +1,7 @@
 #include "screens/schedule/ScheduleTable.h"
 
+#include <cstdlib>
+
 #include "core/format.h"
 #include "frame/look.h"
 
@@ -131,6 +133,22 @@ QStringList ScheduleTableModel::rowTexts(int row) const
     return cells;
 }
 
+QString ScheduleTableModel::shownHeader(const QString& text)
+{
+    if (text.size() <= 12)
+        return text;
+    const qsizetype middle = text.size() / 2;
+    qsizetype best = -1;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == QLatin1Char(' ') && (best < 0 || std::abs(i - middle) < std::abs(best - middle)))
+            best = i;
+    if (best < 0)
+        return text;
+    QString shown = text;
+    shown[best] = QLatin1Char('\n');
+    return shown;
+}
+
 QStringList ScheduleTableModel::headerTexts() const
 {
     QStringList out;
@@ -168,7 +186,7 @@ QVariant ScheduleTableModel::headerData(int section, Qt::Orientation orientation
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
-        return headerTexts().value(section);
+        return shownHeader(headerTexts().value(section));
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(alignment(section));
     return {};

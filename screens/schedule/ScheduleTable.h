@@ -49,6 +49,11 @@ public:
     QString cellText(int row, int column) const;
     QStringList rowTexts(int row) const;
     QStringList headerTexts() const;
+    // A header as the table shows it: one longer than a dozen characters on
+    // two lines, broken at the blank nearest its middle, so that a long
+    // header ("Rate at year end (%)", longer still in German and French)
+    // does not widen its column beyond its figures.
+    static QString shownHeader(const QString& text);
     // An amount column's value in dollars (schedule::IsAmount), at the
     // run's own precision.
     Real amount(int row, int column) const;
@@ -95,7 +100,8 @@ std::vector<int> ScheduleTableModel::columnWidths(const schedule::ScheduleRun& r
         const int samples[] = {0, 1, rows / 2, rows - 2, rows - 1};
         for (int c = 0; c < model.columnCount(); ++c) {
             int& w = widths[static_cast<std::size_t>(c)];
-            w = std::max(w, advance(header.value(c), true));
+            for (const QString& line : shownHeader(header.value(c)).split(QLatin1Char('\n')))
+                w = std::max(w, advance(line, true));
             for (const int r : samples)
                 if (r >= 0 && r < rows)
                     w = std::max(w, advance(model.cellText(r, c), false));

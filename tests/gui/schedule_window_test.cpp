@@ -890,6 +890,22 @@ private slots:
         QCOMPARE(form->Table->horizontalScrollBar()->maximum(), 0);
     }
 
+    // Long headers go on two lines, broken at the blank nearest the middle;
+    // short ones and single words stay whole.
+    void longHeadersTakeTwoLines()
+    {
+        const std::pair<const char*, const char*> cases[] = {
+            {"Rate at year end (%)", "Rate at year\nend (%)"},
+            {"Zinssatz am Jahresende (%)", "Zinssatz am\nJahresende (%)"},
+            {"Taux en fin d'ann\u00e9e (%)", "Taux en fin\nd'ann\u00e9e (%)"},
+            {"Rate (%)", "Rate (%)"},
+            {"Zinssatz (%)", "Zinssatz (%)"},
+            {"Sondertilgungen", "Sondertilgungen"},
+        };
+        for (const auto& [text, shown] : cases)
+            QCOMPARE(qm::ScheduleTableModel::shownHeader(QString::fromUtf8(text)), QString::fromUtf8(shown));
+    }
+
     // Neither the table's width nor the chart's place changes with the switches.
     void tableKeepsItsWidth()
     {
