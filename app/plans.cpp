@@ -51,6 +51,7 @@ std::unique_ptr<TScheduleForm> MakePlanWindow(QWidget* parent, const QString& pa
         schedule::BuildSchedule(presumm::kScreen, defaultTexts(presumm::kFields, settings), settings), settings, parent);
     if (!window->Files)
         return nullptr;
+    window->headAsPlan();
     if (path.isEmpty()) {
         plan::Plan fresh = window->Plan->plan();
         fresh.extras.clear();

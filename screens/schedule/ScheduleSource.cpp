@@ -507,6 +507,12 @@ bool TScheduleForm::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+void TScheduleForm::headAsPlan()
+{
+    headAsPlan_ = true;
+    setDescribedText(Inputs, qtx("Loan"), inputsText());
+}
+
 QString TScheduleForm::inputsText() const
 {
     if (schedule_.plan) {
@@ -515,7 +521,7 @@ QString TScheduleForm::inputsText() const
         const ScheduleRun& without = schedule_.exactWithout;
         const std::size_t events = p.extras.size() + p.rateChanges.size();
         QString text = qtx("%1: loan of %2 at %3 percent over %4 months, first payment %5; ")
-                           .arg(qtx(schedule_.screen->title),
+                           .arg(headAsPlan_ ? qtx("Plan") : qtx(schedule_.screen->title),
                                 loan ? qs(CurrencyText(*loan, settings_)) : qs(p.loan.amount.text),
                                 TypedDecimal(p.loan.rate, settings_), QString::number(p.loan.term),
                                 qs(schedule::MonthYearText(p.loan.firstPayment)));

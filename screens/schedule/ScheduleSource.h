@@ -40,6 +40,9 @@ public:
     ~TScheduleForm() override;
 
     const schedule::Schedule& scheduleData() const { return schedule_; }
+    // Heads the loan line "Plan" rather than the screen's name: for a plan
+    // opened from a file or made new, which no screen made.
+    void headAsPlan();
     const schedule::ScheduleRun& currentRun() const;
     schedule::Model currentModel() const;
     ScheduleTableModel* model() const { return model_; }
@@ -153,6 +156,7 @@ private:
     std::optional<plan::InsuranceDates> insuranceDates_[2];
     const ChartModule& chartModule_;
     QSplitter* split_ = nullptr;
+    bool headAsPlan_ = false;
     bool chartBuilt_ = false;  // the chart is first laid out at its shown size
 };
 

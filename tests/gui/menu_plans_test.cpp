@@ -80,7 +80,7 @@ private slots:
     {
         qm::plan::Plan shown;
         bool modified = true;
-        QString title;
+        QString title, heading;
         const qm::test::ModalRun run = duringModal([&] { QTest::keySequence(menu.get(), QKeySequence::New); },
                                                    [&](QWidget* w) {
                                                        auto* window = qobject_cast<qm::TScheduleForm*>(w);
@@ -88,6 +88,7 @@ private slots:
                                                        shown = window->Plan->plan();
                                                        modified = window->isWindowModified();
                                                        title = window->windowTitle();
+                                                       heading = window->Inputs->text();
                                                        window->CloseButton->click();
                                                    });
         QCOMPARE(run.windowsSeen, 1);
@@ -99,6 +100,8 @@ private slots:
         QVERIFY(shown.extras.empty() && shown.rateChanges.empty() && !shown.insurance && !shown.adjustable);
         QVERIFY(!modified);
         QCOMPARE(title, QStringLiteral("QM Schedule[*]"));
+        // No screen made it: its loan line is headed as a plan.
+        QVERIFY2(heading.startsWith(QStringLiteral("Plan: loan of $100,000.00")), qPrintable(heading));
         QCOMPARE(menu->PlanWindow, nullptr);
     }
 
@@ -109,17 +112,19 @@ private slots:
         const qm::plan::Plan p = samplePlan("Recast after the inheritance", "5.25");
         const QString path = writePlan(dir, QStringLiteral("inheritance.qmplan"), p);
         qm::plan::Plan shown;
-        QString title;
+        QString title, heading;
         const qm::test::ModalRun run = duringModal([&] { menu->openPlan(path); }, [&](QWidget* w) {
             auto* window = qobject_cast<qm::TScheduleForm*>(w);
             QVERIFY(window);
             shown = window->Plan->plan();
             title = window->windowTitle();
+            heading = window->Inputs->text();
             window->CloseButton->click();
         });
         QCOMPARE(run.windowsSeen, 1);
         QCOMPARE(shown, p);
         QCOMPARE(title, QStringLiteral("Recast after the inheritance[*] - QM Schedule"));
+        QVERIFY2(heading.startsWith(QStringLiteral("Plan: loan of")), qPrintable(heading));
         QCOMPARE(qm::RecentPlans(), QStringList{path});
 
         // The menu lists it by its file's name, after New Plan and Open Plan.
