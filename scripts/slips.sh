@@ -38,8 +38,10 @@ suite() {  # builds and runs the suite; prints the failed tests; status 2 when t
   cmake --build "$build" -j"$jobs" >"$scratch/build.log" 2>&1 || return 2
   rm -f "$build/Testing/Temporary/LastTestsFailed.log"
   # A slip can make a search run for ever: a minute per test and 4 GB of
-  # memory at most, so that it fails instead of taking the machine.
-  (ulimit -v 4000000; cd "$build" && ctest -j"$jobs" --timeout 60 -E '^packaging$' >"$scratch/ctest.log" 2>&1)
+  # memory at most, so that it fails instead of taking the machine. One
+  # failure is enough to call a slip caught, so the run stops at the first.
+  (ulimit -v 4000000; cd "$build" && ctest -j"$jobs" --timeout 60 --stop-on-failure -E '^packaging$' \
+    >"$scratch/ctest.log" 2>&1)
   local status=$?
   [ -f "$build/Testing/Temporary/LastTestsFailed.log" ] &&
     sed 's/^[0-9]*://' "$build/Testing/Temporary/LastTestsFailed.log" | head -n 6 | paste -sd ' ' -
