@@ -415,12 +415,13 @@ void TScheduleForm::fixTableWidth()
     for (std::size_t c = 0; c < std::min<std::size_t>(3, widths.size()); ++c)
         least += widths[c];
     least = std::min(width, std::max(least, width / 2));
-    const int before = Table->width();
+    const int before = Table->maximumWidth();
     Table->setMinimumWidth(least);
     Table->setMaximumWidth(width);
     split_->setSizes({width, 0});
-    // New columns widen an open window as far as the screen allows.
-    if (isVisible() && before < width)
+    // New columns widen an open window as far as the screen allows; a window
+    // the user made narrow stays so through other edits.
+    if (isVisible() && width > before)
         if (const QScreen* shown = screen()) {
             const int room = shown->availableGeometry().right() - frameGeometry().right();
             if (room > 0)
