@@ -2,7 +2,9 @@
 // Properties (fuzz/plan_properties.h): balances never negative, the rows end
 // at 0 and add up to the totals, premiums only up to the insurance's end,
 // the lender's rows in whole cents that hold together, and the run with
-// (non-negative) extras never paying more interest or later than without.
+// (non-negative) extras never paying more interest or later than without
+// where the payment is never recomputed (and never more interest in the
+// exact model).
 //
 // Input: bytes read in turn (zeros once they run out): the loan, then up to
 // 16 events, each a kind byte and its values.
@@ -23,8 +25,19 @@ class Bytes {
 public:
     Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     unsigned byte() { return at_ < size_ ? data_[at_++] : 0u; }
-    unsigned word() { return byte() | byte() << 8; }
-    std::uint32_t number() { return word() | static_cast<std::uint32_t>(word()) << 16; }
+    // One read per statement: the operands of | and + are unsequenced, and GCC
+    // and clang read them in opposite orders, so an input the fuzzer found
+    // would be a different plan in the replay.
+    unsigned word()
+    {
+        const unsigned low = byte();
+        return low | byte() << 8;
+    }
+    std::uint32_t number()
+    {
+        const std::uint32_t low = word();
+        return low | static_cast<std::uint32_t>(word()) << 16;
+    }
     // A decimal with up to two places, below `whole`.
     Decimal amount(std::uint32_t whole)
     {
@@ -34,7 +47,11 @@ public:
             t += "." + std::to_string(v % 100 / 10) + std::to_string(v % 10);
         return Decimal{t};
     }
-    Decimal rate() { return Decimal{std::to_string(word() % 2000 / 100) + "." + std::to_string(byte() % 100)}; }
+    Decimal rate()
+    {
+        const unsigned whole = word() % 2000 / 100;
+        return Decimal{std::to_string(whole) + "." + std::to_string(byte() % 100)};
+    }
 
 private:
     const std::uint8_t* data_;
@@ -116,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const PlanResult r = ComputePlan(p, model);
         if (r.error.has_value() != CheckPlan(p).has_value() && CheckPlan(p))
             qm::fuzz::fail(what + ": computed a plan the checks refuse");
-        qm::fuzz::CheckPlanResult(p, r, true, what);
+        qm::fuzz::CheckPlanResult(p, r, true, what + (model == Model::Lender ? " (lender's)" : " (exact)"));
     }
     return 0;
 }

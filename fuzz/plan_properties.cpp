@@ -74,14 +74,21 @@ void CheckPlanResult(const plan::Plan& p, const plan::PlanResult& r, bool extras
     checkRun(r.without, p, ends, what + " without");
     if (r.without.totalPrepayment != 0)
         fail(what + ": extras in the run without extras");
-    if (extrasNotNegative && r.without.totalInterest < r.with.totalInterest)
-        fail(what + ": the extras cost interest");
-    // A recast spreads what is left over the whole term again (the lender's
-    // rounding may then add a month); without one, extras never cost months.
-    bool recast = false;
+    // A recast, a rate change or an adjustment spreads what is left over the
+    // rest of the term again. The lender rounds that payment to the cent, so a
+    // small extra can leave a payment rounded down that costs more interest
+    // than the extra saves, and either run may gain months. The exact model
+    // recomputes it in 80 bits: a zero extra may then move the interest by
+    // rounding noise, which 2^-40 of the total bounds with a wide margin.
+    bool recomputed = !p.rateChanges.empty() || p.adjustable.has_value();
     for (const plan::Extra& e : p.extras)
-        recast = recast || e.recast;
-    if (extrasNotNegative && !recast && r.without.months < r.with.months)
+        recomputed = recomputed || e.recast;
+    if (extrasNotNegative && !(recomputed && r.with.inCents())) {
+        const Real noise = recomputed ? std::ldexp(r.without.totalInterest, -40) : 0;
+        if (r.with.totalInterest - r.without.totalInterest > noise)
+            fail(what + ": the extras cost interest");
+    }
+    if (extrasNotNegative && !recomputed && r.without.months < r.with.months)
         fail(what + ": the extras cost months");
 }
 
