@@ -57,11 +57,16 @@ const char* const kMonthNames[12] = {
 
 std::vector<PlanEvent> EventsOf(const plan::Plan& plan)
 {
+    // Filled in place: GCC 12 sees an aggregate temporary's empty strings as uninitialized.
     std::vector<PlanEvent> out;
+    out.reserve(plan.extras.size() + plan.rateChanges.size());
     for (const plan::Extra& e : plan.extras)
-        out.push_back({PlanEvent::Kind::Extra, e, {}, {}});
-    for (const plan::RateChange& r : plan.rateChanges)
-        out.push_back({PlanEvent::Kind::RateChange, {}, r, {}});
+        out.emplace_back().extra = e;
+    for (const plan::RateChange& r : plan.rateChanges) {
+        PlanEvent& event = out.emplace_back();
+        event.kind = PlanEvent::Kind::RateChange;
+        event.rateChange = r;
+    }
     return out;
 }
 
