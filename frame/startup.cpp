@@ -1,5 +1,7 @@
 #include "frame/startup.h"
 
+#include <memory>
+
 #include "core/i18n.h"
 
 #include <QApplication>
@@ -25,22 +27,17 @@ RegionalSettings& settingsInUse()
 // language our catalogue speaks; none while it speaks English.
 void useToolkitLanguage(const std::string& language)
 {
-    static QTranslator* installed = nullptr;
-    if (installed) {
-        QCoreApplication::removeTranslator(installed);
-        delete installed;
-        installed = nullptr;
-    }
+    static std::unique_ptr<QTranslator> installed;
+    if (installed)
+        QCoreApplication::removeTranslator(installed.get());
+    installed.reset();
     if (language.empty())
         return;
-    auto* translator = new QTranslator;
+    auto translator = std::make_unique<QTranslator>();
     if (translator->load(QStringLiteral("qtbase_") + QString::fromStdString(language),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
-        QCoreApplication::installTranslator(translator)) {
-        installed = translator;
-    } else {
-        delete translator;
-    }
+        QCoreApplication::installTranslator(translator.get()))
+        installed = std::move(translator);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target in BUILD/bin for SECONDS each, as many at a time
-# as there are cores (FUZZ_JOBS) and niced (the machine is shared): on its checked-in corpus fuzz/corpus/NAME,
-# with new inputs going to a scratch corpus under BUILD so the checked-in one
-# stays small. "smoke" starts from an empty scratch corpus each time (the
+# as there are cores (FUZZ_JOBS) and niced (the machine is shared): each on its
+# checked-in corpus fuzz/corpus/NAME, with new inputs going to a scratch corpus
+# under BUILD so the checked-in one stays small. "smoke" starts from an empty scratch corpus each time (the
 # quick run of `make test`); "long" keeps the scratch corpus between runs.
 # Findings land in BUILD/artifacts/; any finding fails the script.
 #

@@ -20,9 +20,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
-#include <QScreen>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTableView>

@@ -10,8 +10,6 @@
 #include <QDialog>
 #include <optional>
 
-class QSplitter;
-
 #include "core/regional.h"
 #include "screens/schedule/ScheduleTable.h"
 #include "screens/schedule/chart_data.h"
@@ -24,6 +22,7 @@ class QLabel;
 class QPrinter;
 class QPushButton;
 class QRadioButton;
+class QSplitter;
 class QTableView;
 
 namespace qm {
