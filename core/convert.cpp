@@ -1,5 +1,7 @@
 #include "core/convert.h"
 
+#include "core/c_numbers.h"
+
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -19,13 +21,6 @@ std::size_t skipBlanks(std::string_view text, std::size_t pos)
     while (pos < text.size() && text[pos] == ' ')
         ++pos;
     return pos;
-}
-
-// strtold under the C locale, whatever the process locale is.
-locale_t cLocale()
-{
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
 }
 
 }  // namespace
@@ -115,7 +110,7 @@ std::optional<Real> StringToReal(std::string_view text, const RegionalSettings& 
 
     errno = 0;
     char* end = nullptr;
-    const Real value = strtold_l(plain.c_str(), &end, cLocale());
+    const Real value = strtold_l(plain.c_str(), &end, CLocale());
     if (end != plain.c_str() + plain.size() || std::isinf(value) || std::isnan(value))
         return std::nullopt;
     return value;  // ERANGE on underflow leaves the denormal or zero: accepted

@@ -1,5 +1,6 @@
 #include "frame/startup.h"
 
+#include <clocale>
 #include <memory>
 
 #include "core/i18n.h"
@@ -63,6 +64,10 @@ void prepareApplication(QApplication& app)
     QApplication::setFont(windowFont());
     app.setWindowIcon(QIcon(logo()));
 
+    // The toolkit has set the user's locale for the whole process; the C
+    // library's number conversions (and libraries writing files with them)
+    // keep '.' decimals. The regional settings are read on their own.
+    std::setlocale(LC_NUMERIC, "C");
     setAppRegionalSettings(systemRegionalSettings());
 }
 

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <limits>
 
+#include "core/c_numbers.h"
 #include "core/convert.h"
 #include "core/format.h"
 
@@ -132,6 +133,7 @@ std::string ExactText(Real value)
     const int e = std::ilogb(value);
     const int places = std::max(0, LDBL_MANT_DIG - 1 - e);
     std::string buf(static_cast<std::size_t>(places) + 4950, '\0');
+    const CNumbers cNumbers;
     const int n = std::snprintf(buf.data(), buf.size(), "%.*Lf", places, value);
     buf.resize(static_cast<std::size_t>(n));
     const std::optional<ExactDecimal> d = ParseDecimal(buf);

@@ -2,6 +2,7 @@
 // plan against the screens' run bit for bit, the rules of every event kind
 // where two readings are possible, and the refusals.
 #include <gtest/gtest.h>
+#include <clocale>
 
 #include <random>
 #include <string>
@@ -560,6 +561,31 @@ TEST(PlanDecimals, RealsAreCorrectlyRoundedExtended)
     EXPECT_FALSE(RealOf(*ParseDecimal("1e5000")));
     EXPECT_EQ(ExactText(0.5L), "0.5");
     EXPECT_EQ(ExactText(1.0L / 1024), "0.0009765625");
+}
+
+// The toolkit gives a German or French desktop's process a decimal comma;
+// a value's exact text and the insurance bounds read from it stay the same.
+TEST(PlanDecimals, ExactTextIgnoresTheProcessLocale)
+{
+    const Real values[] = {1234.5L, 180.0L, 1.0L / 1024, 0.78L, -2528.272093971855L};
+    const auto texts = [&] {
+        std::vector<std::string> out;
+        for (const Real v : values)
+            out.push_back(ExactText(v));
+        out.push_back(ShareThreshold(*ParseDecimal("1"), 78).AtOrBelow(0.78L) ? "at or below" : "above");
+        return out;
+    };
+    const std::vector<std::string> plain = texts();
+    EXPECT_EQ(plain[0], "1234.5");
+    EXPECT_EQ(plain[1], "180");
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    for (const char* locale : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        if (!std::setlocale(LC_ALL, locale))
+            FAIL() << locale << " is not compiled: run through ctest, which compiles it (LOCPATH)";
+        const std::vector<std::string> there = texts();
+        std::setlocale(LC_ALL, saved.c_str());
+        EXPECT_EQ(there, plain) << locale;
+    }
 }
 
 TEST(PlanDecimals, RoundToStepTiesUp)

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <clocale>
 #include <random>
 
 #include "loan/formulas.h"
 #include "screen_cases.h"
 #include "screens/pretarg/pretarg.h"
+#include "screens/pretarg/pretarg_plan.h"
 #include "screens/pretarg/required_prepayment.h"
 
 namespace qm::pretarg {
@@ -80,6 +82,25 @@ const ScreenCase kCases[] = {
 TEST(PrepayTargetCalculation, WritesAndMessages)
 {
     expectCases(kScreen, kCases);
+}
+
+// The desktop program runs with the toolkit's process locale, a decimal
+// comma under German settings: the prepayment handed to the Schedule window's
+// plan is the one found (470), never a text the plan reads as nothing.
+TEST(PrepayTargetPlan, HandsThePrepaymentWhateverTheProcessLocale)
+{
+    const auto us = RegionalSettings::unitedStates();
+    const FieldTexts texts = textsWith(kFields, {{"Targmm", "6"}, {"Targccyy", "2005"}});
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        if (!std::setlocale(LC_ALL, locale))
+            FAIL() << locale << " is not compiled: run through ctest, which compiles it (LOCPATH)";
+        const schedule::HandedPlan handed = PrepayTargetPlan(texts, us);
+        std::setlocale(LC_ALL, saved.c_str());
+        ASSERT_TRUE(handed.plan) << locale;
+        ASSERT_EQ(handed.plan->extras.size(), 1u) << locale;
+        EXPECT_EQ(handed.plan->extras[0].amount.text, "470") << locale;
+    }
 }
 
 TEST(PrepayTargetCalculation, MonthIndexesFrom99999OnAreSearchedLikeAnyOther)

@@ -14,6 +14,7 @@
 // text in a language that writes ','). It needs nothing of Qt or a desktop.
 #include <xlsxwriter.h>
 
+#include "core/c_numbers.h"
 #include "core/format.h"
 #include "frame/look.h"
 #include "screens/schedule/ScheduleTable.h"
@@ -128,6 +129,9 @@ std::string SpreadsheetCurrencyFormat(const RegionalSettings& settings)
 QByteArray XlsxOf(const ScheduleTableModel& table, const QStringList& above, const RegionalSettings& settings,
                   QString* failure)
 {
+    // The library writes its numbers with snprintf, which a German or French
+    // process would give a decimal comma that no spreadsheet reads.
+    const CNumbers cNumbers;
     // The library writes a file by name; it is read back and saved whole by the caller.
     QTemporaryDir dir;
     if (!dir.isValid()) {

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QSet>
 #include <QTextStream>
+#include <cstdio>
 #include <memory>
 
 #include "app/Mainsource.h"
@@ -301,6 +302,17 @@ private slots:
         QVERIFY(!language.isEmpty());
         catalogue_ = readCatalogue(QStringLiteral(QM_SOURCE_DIR "/po/") + language + QStringLiteral(".po"));
         QVERIFY(catalogue_.size() > 100);
+    }
+
+    // The toolkit set the user's locale for the whole process at start-up; the
+    // C library's numbers, which libraries writing files use, keep '.'
+    // decimals, while the regional settings are still the user's.
+    void cLibraryNumbersKeepTheirPoint()
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.2f", 2528.27);
+        QCOMPARE(QByteArray(text), QByteArray("2528.27"));
+        QCOMPARE(QString::fromStdString(qm::appRegionalSettings().decimalSeparator), QStringLiteral(","));
     }
 
     void window_data()

@@ -38,6 +38,7 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -1069,6 +1070,92 @@ private slots:
         QCOMPARE(QString::fromStdString(qm::CurrencyText(interestSum, settings)), interest);
         QCOMPARE(interest, QString::fromStdString(qm::CurrencyText(run.dollars(t.interest), settings)));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("schedule.xlsx")});
+    }
+
+    // The toolkit gives a German or French user's process a decimal comma; the
+    // spreadsheet's numbers are still spreadsheet numbers, every cell the
+    // figure the window holds (a comma there made readers cut 2528,27 to 2528).
+    void spreadsheetInAGermanOrFrenchProcess_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<bool>("lender");
+        QTest::addColumn<bool>("yearly");
+        QTest::newRow("de_DE, exact, monthly") << QByteArray("de_DE.UTF-8") << false << false;
+        QTest::newRow("de_DE, lender's, yearly") << QByteArray("de_DE.UTF-8") << true << true;
+        QTest::newRow("fr_FR, lender's, monthly") << QByteArray("fr_FR.UTF-8") << true << false;
+        QTest::newRow("fr_FR, exact, yearly") << QByteArray("fr_FR.UTF-8") << false << true;
+    }
+
+    void spreadsheetInAGermanOrFrenchProcess()
+    {
+        QFETCH(QByteArray, locale);
+        QFETCH(bool, lender);
+        QFETCH(bool, yearly);
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        qm::plan::Plan p = form->Plan->plan();
+        p.rateChanges.push_back({121, {"6.25"}});
+        p.insurance = qm::plan::Insurance{{"125000"}, {"60.37"}};
+        form->Plan->setPlan(p);
+        QCOMPARE(form->PlanMessage->text(), QString());
+        if (lender)
+            clickRadio(form->LenderButton);
+        if (yearly)
+            clickRadio(form->YearlyButton);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("schedule.xlsx"));
+        {
+            const std::string before = std::setlocale(LC_ALL, nullptr);
+            auto restore = qScopeGuard([&] { std::setlocale(LC_ALL, before.c_str()); });
+            QVERIFY2(std::setlocale(LC_ALL, locale.constData()), locale.constData());
+            QCOMPARE(form->exportTo(path, qm::ExportFormat::Spreadsheet), QString());
+        }
+        QProcess reader;
+        reader.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QM_XLSX_READER), path});
+        QVERIFY(reader.waitForFinished(60000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        const QJsonArray rows = QJsonDocument::fromJson(reader.readAllStandardOutput()).object()[QStringLiteral("rows")].toArray();
+        const qm::ScheduleTableModel& table = *form->model();
+        int header = 0;
+        while (header < rows.size() && rows[header].toArray()[0].toArray()[1].toString() != table.headerTexts()[0])
+            ++header;
+        QVERIFY(header < rows.size());
+        QCOMPARE(rows.size(), header + 1 + table.rowCount() + 2);
+        int fractions = 0;
+        for (int r = 0; r < table.rowCount(); ++r) {
+            const QJsonArray cells = rows[header + 1 + r].toArray();
+            for (int c = 0; c < table.columnCount(); ++c) {
+                const QJsonArray cell = cells[c].toArray();
+                const sc::Column column = table.column(c);
+                const QString where = QStringLiteral("row %1, column %2: %3").arg(r).arg(c).arg(cell[1].toVariant().toString());
+                if (column == sc::Column::Month && !yearly) {
+                    QVERIFY2(cell[0].toString() == QStringLiteral("date"), qPrintable(where));
+                    continue;
+                }
+                QVERIFY2(cell[0].toString() == QStringLiteral("number"), qPrintable(where));
+                const double value = cell[1].toDouble();
+                double expected = 0;
+                if (sc::IsAmount(column))
+                    expected = static_cast<double>(table.amount(r, c));
+                else if (column == sc::Column::Rate)
+                    expected = QString::fromStdString(table.rate(r).text).toDouble();
+                else
+                    expected = table.count(r, c);
+                // The file keeps sixteen digits of each figure.
+                QVERIFY2(std::abs(value - expected) <= 1e-15 * std::max(1.0, std::abs(expected)),
+                         qPrintable(where + QStringLiteral(" against %1").arg(expected, 0, 'g', 17)));
+                fractions += value != std::floor(value);
+            }
+        }
+        QVERIFY(fractions > table.rowCount());
+        // The totals are the window's, to the cent.
+        const sc::ScheduleRun& run = form->currentRun();
+        int interestColumn = 0;
+        while (table.column(interestColumn) != sc::Column::Interest)
+            ++interestColumn;
+        const QJsonArray totals = rows[header + 1 + table.rowCount()].toArray();
+        const QString interest = QString::fromStdString(qm::CurrencyText(totals[interestColumn].toArray()[1].toDouble(), us()));
+        QCOMPARE(interest, QString::fromStdString(qm::CurrencyText(run.dollars(sc::TotalsOf(run).interest), us())));
     }
 
     // CSV of the yearly view: the yearly rows, in the same plain form as the monthly CSV.

@@ -1,0 +1,11 @@
+#include "core/c_numbers.h"
+
+namespace qm {
+
+locale_t CLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+}  // namespace qm
