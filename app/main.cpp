@@ -155,6 +155,7 @@ int main(int argc, char* argv[])
     }
 
     qm::initFloatingPoint();
+    qm::chooseInputContext(argc, argv);
     const QtMessageHandler previous = qInstallMessageHandler(whileStarting);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);

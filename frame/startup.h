@@ -11,6 +11,11 @@ namespace qm {
 // of the application error box.
 inline constexpr const char* kApplicationTitle = "Quillmere 1.0";
 
+// Picks the input context before the QApplication exists: on a Wayland
+// compositor without a seat, the toolkit's client-side one (see why where it
+// is defined). Takes the program's arguments, which may name the platform.
+void chooseInputContext(int argc, char** argv);
+
 // Names the application (title, desktop file, window class), maps the
 // layout's fonts to installed metric-compatible ones, sets the style and the
 // window icon, and reads the regional settings. Call once the QApplication

@@ -13,6 +13,8 @@ build_packages=(
   libqt6opengl6-dev
   # the start-up measurement of `make bench` talks to the X server itself
   libx11-dev
+  # the program asks a Wayland compositor for its seat before the toolkit connects
+  libwayland-dev
   # the menu icons rendered from the logo; the package's library dependencies
   librsvg2-bin dpkg-dev
   # the Schedule window's spreadsheet export
@@ -26,6 +28,8 @@ build_packages=(
 # accessibility bus, a print server with a PDF printer, PDF rendering.
 test_packages=(
   xvfb xauth xdotool imagemagick
+  # a headless Wayland compositor and the toolkit's Wayland platform
+  weston qt6-wayland
   dbus dbus-x11 at-spi2-core python3-pyatspi
   cups cups-bsd printer-driver-cups-pdf poppler-utils
   locales
