@@ -11,16 +11,18 @@ namespace qm {
 // The C locale, made once.
 locale_t CLocale();
 
-// While one lives, this thread formats and reads numbers the C way.
+// While one lives, this thread formats and reads numbers the C way; its
+// messages, dates and everything else stay as they were.
 class CNumbers {
 public:
-    CNumbers() : previous_(uselocale(CLocale())) {}
-    ~CNumbers() { uselocale(previous_); }
+    CNumbers();
+    ~CNumbers();
     CNumbers(const CNumbers&) = delete;
     CNumbers& operator=(const CNumbers&) = delete;
 
 private:
-    locale_t previous_;
+    locale_t numbers_ = nullptr;  // null where one could not be made: then the C locale
+    locale_t previous_ = nullptr;
 };
 
 }  // namespace qm
