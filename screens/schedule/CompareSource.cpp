@@ -64,7 +64,7 @@ QString CompareCaption(plan::CompareRow row)
     case plan::CompareRow::Amount: return qtx("Loan amount");
     case plan::CompareRow::Rate: return qtx("Rate");
     case plan::CompareRow::RateChanges: return qtx("Rate changes");
-    case plan::CompareRow::Term: return qtx("Term");
+    case plan::CompareRow::Term: return qtx("Loan term");
     case plan::CompareRow::FirstPayment: return qtx("First payment month");
     case plan::CompareRow::Extras: return qtx("Extra payments");
     case plan::CompareRow::InsuranceTerms: return qtx("Mortgage insurance");
