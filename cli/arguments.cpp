@@ -68,7 +68,11 @@ Parsed ParseArguments(int argc, char** argv, const std::string& usage)
             optionsEnded = true;
         } else if (!optionsEnded && arg.size() > 1 && arg.starts_with("-")) {
             if (arg == "--help" || arg == "-h") {
+                // "plan --help" and "--help plan" describe the plan file.
                 a.command = Command::Help;
+                for (int j = 1; j < argc && std::string_view(argv[j]) != "--"; ++j)
+                    if (std::string_view(argv[j]) == "plan")
+                        a.helpFor = Command::Plan;
                 return {a, 0};
             }
             if (arg == "--version") {
@@ -77,6 +81,22 @@ Parsed ParseArguments(int argc, char** argv, const std::string& usage)
             }
             if (arg == "--list") {
                 list = true;
+                continue;
+            }
+            if (arg == "--reference" || arg.starts_with("--reference=")) {
+                std::string_view value;
+                if (arg == "--reference") {
+                    if (k + 1 >= argc)
+                        return {std::nullopt, usageError(tx("--reference needs a plan's number"))};
+                    value = argv[++k];
+                } else {
+                    value = arg.substr(std::string_view("--reference=").size());
+                }
+                // A plan's place among at most four: one digit.
+                if (value.size() != 1 || value[0] < '1' || value[0] > '9')
+                    return {std::nullopt, usageError(txf("--reference takes a plan's number from 1, not '%s'", {value}))};
+                a.reference = value[0] - '0';
+                given.push_back("--reference");
                 continue;
             }
             const OptionSpec* option = nullptr;
@@ -107,6 +127,8 @@ Parsed ParseArguments(int argc, char** argv, const std::string& usage)
         a.command = Command::List;
     }
     for (const std::string_view name : given) {
+        if (name == "--reference" && a.command != Command::Compare)
+            return {std::nullopt, usageError(txf("%s does not go with %s", {name, commandName(a.command)}))};
         for (const OptionSpec& o : kOptions) {
             if (o.name != name)
                 continue;

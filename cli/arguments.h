@@ -24,7 +24,9 @@ enum class Command {
 struct Arguments {
     Command command = Command::Screen;
     bool us = false, json = false, cents = false, without = false, schedule = false;
-    std::vector<std::string_view> operands;  // after the command word: a screen and fields, or a file
+    int reference = 0;  // compare --reference N: the plan interest saved is against, from 1; 0 when not given
+    Command helpFor = Command::Screen;  // --help: the command whose help is asked for (plan), else the usage
+    std::vector<std::string_view> operands;  // after the command word: a screen and fields, or a file; "-" is stdin
 };
 
 // The arguments, or the exit status of a usage error already reported

@@ -45,7 +45,7 @@ std::string usageText()
            "       quillmere-calc [--us] [--cents] [--without] [--json] schedule SCREEN [FIELD=TEXT]...\n"
            "       quillmere-calc [--us] [--cents] [--json] plan FILE\n"
            "       quillmere-calc [--cents] [--without] [--json] plan --schedule FILE\n"
-           "       quillmere-calc [--us] [--cents] [--json] compare FILE FILE [FILE [FILE]]\n"
+           "       quillmere-calc [--us] [--cents] [--json] [--reference N] compare FILE FILE [FILE [FILE]]\n"
            "       quillmere-calc [--us] [--json] --list [SCREEN]\n"
            "       quillmere-calc --help | --version\n"
            "\n"
@@ -68,16 +68,22 @@ std::string usageText()
            "              prepayment,balance; the run with prepayment, --without the\n"
            "              run without; --cents as a lender's statement in whole cents;\n"
            "              --json with the amounts at full precision\n"
-           "  plan        a payoff plan file (JSON): its summary with and without its\n"
+           "  plan        a payoff plan file (JSON; - reads standard input; plan --help\n"
+           "              describes its keys): its summary with and without its\n"
            "              extra payments, as KEY<TAB>VALUE lines in the regional\n"
            "              settings (--us for US ones); --schedule its months as CSV:\n"
            "              payment_number,month,rate,payment,interest,principal,\n"
            "              prepayment,insurance,balance (--without: without extras);\n"
            "              --cents in the lender's whole cents; --json as JSON\n"
            "  compare     two to four plan files side by side: KEY<TAB>VALUE1<TAB>VALUE2...\n"
-           "              lines (name, payment, payoff, payments, interest, paid,\n"
-           "              insurance, insurance_ends, interest_saved against the first);\n"
-           "              --json an array of the plans' summaries, as plan --json\n"
+           "              lines: what each loan is (name, amount, rate, rate_changes,\n"
+           "              term, first_payment, extras, insurance_terms), then payment,\n"
+           "              payoff, payments, interest, paid, insurance, insurance_ends,\n"
+           "              interest_saved against the reference plan (--reference N,\n"
+           "              else the first); then best (each plan's best rows), reference\n"
+           "              and note (why rows are not ranked); --json one object with\n"
+           "              each plan's name, loan, summary (as plan --json), interest\n"
+           "              saved and best rows\n"
            "\n"
            "Exit status: 0 no message, 1 a warning, 2 an arithmetic fault, 64 a usage\n"
            "error, 65 a plan file refused, 74 the output could not be written.\n", {screens});
@@ -177,7 +183,7 @@ int main(int argc, char** argv)
     const Arguments& a = *parsed.arguments;
     switch (a.command) {
     case qm::cli::Command::Help:
-        std::cout << usageText();
+        std::cout << (a.helpFor == qm::cli::Command::Plan ? qm::cli::PlanHelpText() : usageText());
         return finish(0);
     case qm::cli::Command::Version:
         std::cout << "quillmere-calc (Quillmere) " QM_VERSION "\n";

@@ -1,8 +1,11 @@
 #include "cli/plan_command.h"
 #include "core/i18n.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,10 +28,42 @@ using plan::PlanRun;
 
 using plan::MonthCommaYear;
 
-int refuse(const std::string& message)
+// A refused plan: the message on stderr; with --json also on stdout, as
+// {"error": {"kind": "error", "text": ..., "field": the key path or null,
+// "file": ...}}, so that a script reading stdout learns why.
+int refuse(const std::string& message, const Arguments& a, const std::string& file, const std::string& where)
 {
     std::cerr << "quillmere-calc: " << message << '\n';
+    if (a.json) {
+        // A place in the text ("line 3, column 7") is no key.
+        const bool key = !where.empty() && !where.starts_with("line ");
+        Json error = messageJson(true, message, key ? where : std::string());
+        error["file"] = file;
+        printJson(Json{{"error", std::move(error)}});
+    }
     return finish(kExitData);
+}
+
+// "-" is standard input, read once.
+bool isStdin(std::string_view operand) { return operand == "-"; }
+
+std::string fileNameOf(std::string_view operand)
+{
+    return isStdin(operand) ? std::string(tx("standard input")) : std::string(operand);
+}
+
+plan::PlanFileRead readOperand(std::string_view operand)
+{
+    if (!isStdin(operand))
+        return plan::ReadPlanFile(std::string(operand));
+    std::ostringstream buffer;
+    buffer << std::cin.rdbuf();
+    if (std::cin.bad()) {
+        plan::PlanFileRead out;
+        out.error = plan::PlanFileError{fileNameOf(operand) + ": " + txf("could not be read: %s", {plan::ReadFailure(errno)}), ""};
+        return out;
+    }
+    return plan::ReadPlanText(buffer.str(), fileNameOf(operand));
 }
 
 // The summary's values, in order, each as text and as JSON.
@@ -166,9 +201,122 @@ Json PlanSummaryJson(const plan::PlanResult& r, const plan::Plan& p)
     return summary.document();
 }
 
+// The comparison as JSON: each plan's name, file, loan and plan --json
+// summary, with what the text prints across the plans (interest saved
+// against the reference, the rows where it is best), then the reference's
+// place (from 1), the rows not ranked and the note why.
+Json CompareJson(const plan::Comparison& c, const std::vector<std::string>& files)
+{
+    Json plans = Json::array();
+    for (std::size_t k = 0; k < c.plans.size(); ++k) {
+        const plan::ComparedPlan& p = c.plans[k];
+        const PlanRun& with = p.result.with;
+        Json best = Json::array();
+        for (int row = 0; row < plan::kCompareRows; ++row)
+            if (c.shows(static_cast<plan::CompareRow>(row)) && plan::BestOf(c, static_cast<plan::CompareRow>(row))[k])
+                best.push_back(plan::kCompareKeys[row]);
+        plans.push_back(Json{{"name", p.name},
+                             {"file", files[k]},
+                             {"loan", Json{{"amount", p.plan.loan.amount.text},
+                                           {"rate", p.plan.loan.rate.text},
+                                           {"term", p.plan.loan.term},
+                                           {"first_payment", plan::IsoMonth(p.plan.loan.firstPayment)}}},
+                             {"summary", PlanSummaryJson(p.result, p.plan)},
+                             {"interest_saved", plan::FullAmount(with, p.interestSaved)},
+                             {"best", std::move(best)}});
+    }
+    Json notRanked = Json::array();
+    for (const plan::CompareRow row : plan::NotRanked(c))
+        notRanked.push_back(plan::kCompareKeys[static_cast<int>(row)]);
+    const std::string note = plan::CompareNote(c);
+    return Json{{"model", c.model == plan::Model::Lender ? "cents" : "exact"},
+                {"reference", c.reference + 1},
+                {"plans", std::move(plans)},
+                {"not_ranked", std::move(notRanked)},
+                {"note", note.empty() ? Json(nullptr) : Json(note)}};
+}
+
 std::string PlanRefusal(const std::string& file, const plan::PlanError& error)
 {
     return file + ": " + (error.where.empty() ? "" : error.where + ": ") + error.message;
+}
+
+std::string PlanHelpText()
+{
+    // TRANSLATORS: the options, the keys of the plan file and the texts in quotes stay as they are.
+    return tx("usage: quillmere-calc [--us] [--cents] [--json] plan FILE\n"
+              "       quillmere-calc [--cents] [--without] [--json] plan --schedule FILE\n"
+              "\n"
+              "Reads a payoff plan file (FILE, or - for standard input) and prints its\n"
+              "summary with and without its extra payments: payments, payoff, payment,\n"
+              "interest, paid, insurance, the same prefixed without_, then interest_saved,\n"
+              "months_saved and the insurance's dates. --schedule prints its months as CSV\n"
+              "(--without: without the extras); --cents in the lender's whole cents; --json\n"
+              "as JSON, where a refused file gives {\"error\": {...}} too.\n"
+              "\n"
+              "The plan file is JSON, the file the program's plan window saves (.qmplan).\n"
+              "It is read strictly: a key not listed here, a value of the wrong type or out\n"
+              "of range, or a newer version is refused with exit status 65, naming the\n"
+              "place. Amounts and rates are decimal texts with a point (\"84.45\"; a JSON\n"
+              "number is read from its digits); amounts are at most 99,999,999, rates are\n"
+              "annual percents above 0 and at most 50. Payment numbers count from 1, the\n"
+              "payment in loan.first_payment; months are \"YYYY-MM\". Keys:\n"
+              "\n"
+              "  format           text, required: \"quillmere-plan\"\n"
+              "  version          integer, required: 1\n"
+              "  name             text: the plan's name, shown by compare\n"
+              "  loan             object, required:\n"
+              "    amount         decimal: the balance before payment 1\n"
+              "    rate           decimal: the annual rate in percent\n"
+              "    term           integer, 1 to 600: the months of the level payment\n"
+              "    first_payment  \"YYYY-MM\": the month of payment 1\n"
+              "  extra            array of extra payments, each an object; its \"every\"\n"
+              "                   says its kind and the keys it takes:\n"
+              "    every          \"month\": amount with every payment from..to;\n"
+              "                   \"year\": amount with the payment in month, years\n"
+              "                   from..to; \"once\": amount with payment, and recast;\n"
+              "                   \"two-weeks\" (no other key): half the payment every\n"
+              "                   14 days, a month holding a third half paying it extra\n"
+              "    amount         decimal: the extra amount\n"
+              "    from           integer: the first payment number (\"month\") or year\n"
+              "                   (\"year\")\n"
+              "    to             integer, optional: the last payment number or year,\n"
+              "                   inclusive; else to the end\n"
+              "    month          integer, 1 to 12 (\"year\"): the calendar month\n"
+              "    payment        integer (\"once\"): the payment number\n"
+              "    recast         true or false, optional (\"once\"): the payment is\n"
+              "                   then recomputed, lower, over the months left of the term\n"
+              "  rate_changes     array of objects:\n"
+              "    payment        integer: the payment number from which the rate holds\n"
+              "    rate           decimal: the new annual rate; the payment is recomputed\n"
+              "                   over the months left of the term\n"
+              "  adjustable       object, not with rate_changes: each new rate is index\n"
+              "                   plus margin, rounded to round_to, held within the caps\n"
+              "                   and never below the floor:\n"
+              "    first_change   integer: the payment number of the first change\n"
+              "    every          integer: the payments from one change to the next\n"
+              "    index          array of decimals: the n-th change takes the n-th, the\n"
+              "                   last repeats\n"
+              "    margin         decimal: percent added to the index\n"
+              "    first_cap      decimal, optional: the most the first change moves the\n"
+              "                   rate; else no cap\n"
+              "    periodic_cap   decimal, optional: the most each later change moves it\n"
+              "    lifetime_cap   decimal, optional: the most above the loan's rate\n"
+              "    floor          decimal, optional: the lowest rate; else the margin\n"
+              "    round_to       decimal, optional (0.125): the step the rate is rounded\n"
+              "                   to, halves up\n"
+              "  insurance        object, mortgage insurance; it ends by itself once the\n"
+              "                   original schedule's balance is at 78% of the value, or\n"
+              "                   at mid-term, and may be cancelled on request at 80%:\n"
+              "    property_value decimal: the property's original value\n"
+              "    monthly        decimal: the premium paid with each payment\n"
+              "\n"
+              "Example:\n"
+              "  {\"format\": \"quillmere-plan\", \"version\": 1, \"name\": \"Bonus each March\",\n"
+              "   \"loan\": {\"amount\": \"200000\", \"rate\": \"4.5\", \"term\": 360,\n"
+              "            \"first_payment\": \"2026-01\"},\n"
+              "   \"extra\": [{\"every\": \"year\", \"amount\": \"5000\", \"month\": 3,\n"
+              "              \"from\": 2027, \"to\": 2040}]}\n");
 }
 
 int RunPlan(const Arguments& a)
@@ -177,13 +325,13 @@ int RunPlan(const Arguments& a)
         return usageError(tx("plan: no file named"));
     if (a.operands.size() > 1)
         return usageError(tx("plan takes one file"));
-    const std::string file(a.operands[0]);
-    const plan::PlanFileRead read = plan::ReadPlanFile(file);
+    const std::string file = fileNameOf(a.operands[0]);
+    const plan::PlanFileRead read = readOperand(a.operands[0]);
     if (!read.plan)
-        return refuse(read.error->message);
+        return refuse(read.error->message, a, file, read.error->where);
     const PlanResult r = plan::ComputePlan(*read.plan, a.cents ? plan::Model::Lender : plan::Model::Exact);
     if (r.error)
-        return refuse(PlanRefusal(file, *r.error));
+        return refuse(PlanRefusal(file, *r.error), a, file, r.error->where);
 
     if (a.schedule)
         return printSchedule(a.without ? r.without : r.with, a.json);
@@ -199,26 +347,35 @@ int RunCompare(const Arguments& a)
 {
     if (a.operands.size() < plan::kMinCompared || a.operands.size() > plan::kMaxCompared)
         return usageError(tx("compare takes two to four files"));
+    if (std::count_if(a.operands.begin(), a.operands.end(), isStdin) > 1)
+        return usageError(tx("standard input (-) can be read only once"));
+    if (a.reference > static_cast<int>(a.operands.size()))
+        return usageError(txf("--reference %s: there are only %s plans",
+                              {std::to_string(a.reference), std::to_string(a.operands.size())}));
     std::vector<plan::Plan> plans;
-    std::vector<std::string> names;
+    std::vector<std::string> names, files;
     for (const std::string_view operand : a.operands) {
-        const std::string file(operand);
-        plan::PlanFileRead read = plan::ReadPlanFile(file);
+        const std::string file = fileNameOf(operand);
+        plan::PlanFileRead read = readOperand(operand);
         if (!read.plan)
-            return refuse(read.error->message);
+            return refuse(read.error->message, a, file, read.error->where);
         // A column is titled by the plan's name, or else by its file.
-        names.push_back(read.plan->name.empty() ? std::filesystem::path(file).filename().string() : read.plan->name);
+        names.push_back(!read.plan->name.empty() ? read.plan->name
+                        : isStdin(operand)       ? file
+                                                 : std::filesystem::path(file).filename().string());
+        files.push_back(file);
         plans.push_back(std::move(*read.plan));
     }
-    const plan::Comparison c = plan::ComparePlans(plans, names, a.cents ? plan::Model::Lender : plan::Model::Exact);
-    if (const int failed = plan::FirstFailed(c); failed >= 0)
-        return refuse(PlanRefusal(std::string(a.operands[static_cast<std::size_t>(failed)]),
-                                  *c.plans[static_cast<std::size_t>(failed)].result.error));
+    const std::size_t reference = a.reference > 0 ? static_cast<std::size_t>(a.reference - 1) : 0;
+    const plan::Comparison c =
+        plan::ComparePlans(plans, names, a.cents ? plan::Model::Lender : plan::Model::Exact, reference);
+    if (const int failed = plan::FirstFailed(c); failed >= 0) {
+        const std::string& file = files[static_cast<std::size_t>(failed)];
+        const plan::PlanError& error = *c.plans[static_cast<std::size_t>(failed)].result.error;
+        return refuse(PlanRefusal(file, error), a, file, error.where);
+    }
     if (a.json) {
-        Json all = Json::array();
-        for (const plan::ComparedPlan& p : c.plans)
-            all.push_back(PlanSummaryJson(p.result, p.plan));
-        printJson(all);
+        printJson(CompareJson(c, files));
         return finish(0);
     }
     const RegionalSettings settings = a.us ? RegionalSettings::unitedStates() : systemRegionalSettings();

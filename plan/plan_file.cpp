@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <set>
@@ -16,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/i18n.h"
 #include "plan/decimal.h"
 
 namespace qm::plan {
@@ -477,20 +479,35 @@ PlanFileRead ReadPlanText(std::string_view text, const std::string& fileName)
 
 PlanFileRead ReadPlanFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const auto refusedWhole = [&](const std::string& why) {
         PlanFileRead out;
-        out.error = PlanFileError{path + ": cannot be opened: " + std::strerror(errno), ""};
+        out.error = PlanFileError{path + ": " + why, ""};
         return out;
-    }
+    };
+    // A folder opens as a stream that reads nothing, which would be refused
+    // as a syntax error at line 1.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+        return refusedWhole(tx("is a folder, not a plan file"));
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return refusedWhole(txf("could not be read: %s", {ReadFailure(errno)}));
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    if (in.bad()) {
-        PlanFileRead out;
-        out.error = PlanFileError{path + ": cannot be read", ""};
-        return out;
-    }
+    if (in.bad())
+        return refusedWhole(txf("could not be read: %s", {ReadFailure(errno)}));
     return ReadPlanText(buffer.str(), path);
+}
+
+std::string ReadFailure(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM: return tx("permission denied");
+    case ENOENT: return tx("there is no such file");
+    case ENOTDIR: return tx("a folder on its path is a file");
+    default: return error ? std::strerror(error) : tx("an input error");
+    }
 }
 
 std::string PlanText(const Plan& plan)

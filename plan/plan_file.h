@@ -46,7 +46,13 @@ struct PlanFileRead {
 
 // `fileName` is only used in the message.
 PlanFileRead ReadPlanText(std::string_view text, const std::string& fileName);
+// A folder, or a file that cannot be opened or read, is refused saying so in
+// the user's language ("plans: is a folder, not a plan file").
 PlanFileRead ReadPlanFile(const std::string& path);
+
+// Why a file could not be read, for an errno, in the user's language
+// ("permission denied").
+std::string ReadFailure(int error);
 
 // The canonical text of a plan: keys in a fixed order, amounts as the plan's
 // decimal texts, optional values left out where absent; reads back to the

@@ -7,6 +7,7 @@ import atexit
 import csv
 import io
 import json
+import re
 import os
 import shutil
 import subprocess
@@ -46,6 +47,11 @@ def plan(amount, rate, term, first="2026-01", **more):
            "loan": {"amount": amount, "rate": rate, "term": term, "first_payment": first}}
     doc.update(more)
     return doc
+
+
+def installed(locale):
+    out = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    return locale.replace("UTF-8", "utf8") in out
 
 
 def cents_of(text):
@@ -214,6 +220,52 @@ class ExactModel(unittest.TestCase):
         self.assertEqual([r["prepayment"] for r in without], ["0.00"] * 6)
 
 
+class ScriptWriters(unittest.TestCase):
+    def test_a_plan_from_standard_input(self):
+        doc = plan("200000", "4.5", 360, extra=[{"every": "month", "amount": "84.45", "from": 61}])
+        path = plan_file("stdin", doc)
+        for args in (["--us", "plan"], ["--json", "plan"], ["plan", "--schedule"]):
+            with self.subTest(args=args):
+                p = subprocess.run([CALC, *args, "-"], input=json.dumps(doc).encode(), capture_output=True,
+                                   env=dict(os.environ, LC_ALL="C", LANG="C"), timeout=60)
+                self.assertEqual((p.returncode, p.stderr), (0, b""))
+                self.assertEqual(p.stdout.decode(), run(*args, path)[1])
+        p = subprocess.run([CALC, "plan", "-"], input=b'{"format": "quillmere-plan"', capture_output=True,
+                           env=dict(os.environ, LC_ALL="C", LANG="C"), timeout=60)
+        self.assertEqual(p.returncode, 65)
+        self.assertTrue(p.stderr.decode().startswith("quillmere-calc: standard input: line 1, column "), p.stderr)
+
+    def test_help_describes_every_key_of_the_plan_file(self):
+        # Every key the reader takes, from its source, is in plan --help and
+        # in the manual page.
+        root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+        with open(os.path.join(root, "plan", "plan_file.cpp"), encoding="utf-8") as f:
+            source = f.read()
+        keys = set()
+        for listed in re.findall(r"only\(\{([^}]*)\}\)", source):
+            keys.update(re.findall(r'"([a-z_]+)"', listed))
+        kinds = set(re.findall(r'every == "([a-z-]+)"', source))
+        self.assertGreaterEqual(len(keys), 25)
+        self.assertEqual(kinds, {"month", "year", "once", "two-weeks"})
+        with open(os.path.join(root, "packaging", "quillmere-calc.1"), encoding="utf-8") as f:
+            manual = f.read().replace("\\-", "-").replace("\\(dq", '"')
+        for args in (["plan", "--help"], ["--help", "plan"], ["plan", "--schedule", "--help"]):
+            with self.subTest(args=args):
+                rc, out, err = run(*args)
+                self.assertEqual((rc, err), (0, ""))
+                self.assertTrue(out.startswith("usage: quillmere-calc [--us] [--cents] [--json] plan FILE\n"))
+                for key in sorted(keys):
+                    self.assertRegex(out, rf"(?m)^ +{key} ", key)
+                for kind in kinds:
+                    self.assertIn(f'"{kind}"', out)
+        for key in sorted(keys):
+            self.assertIn(key, manual)
+        for kind in kinds:
+            self.assertIn(kind, manual)
+        # The general help is unchanged.
+        self.assertNotIn("property_value", run("--help")[1])
+
+
 class Refusals(unittest.TestCase):
     def refused(self, name, text):
         path = plan_file(name, text)
@@ -281,6 +333,39 @@ class Refusals(unittest.TestCase):
         rc, out, err = run("plan", path)
         self.assertEqual((rc, out), (65, ""))
         self.assertIn(path, err)
+
+    def test_what_cannot_be_read_says_why(self):
+        folder = os.path.join(TMP, "a-folder.qmplan")
+        os.makedirs(folder, exist_ok=True)
+        rc, out, err = run("plan", folder)
+        self.assertEqual((rc, out, err), (65, "", f"quillmere-calc: {folder}: is a folder, not a plan file\n"))
+        rc, out, err = run("--json", "plan", folder)
+        self.assertEqual(rc, 65)
+        self.assertEqual(json.loads(out), {"error": {"kind": "error", "text": f"{folder}: is a folder, not a plan file",
+                                                     "field": None, "file": folder}})
+        if installed("de_DE.UTF-8"):
+            rc, _, err = run("plan", folder, env={"LC_ALL": "de_DE.UTF-8", "LANGUAGE": ""})
+            self.assertEqual((rc, err), (65, f"quillmere-calc: {folder}: ist ein Ordner, keine Plandatei\n"))
+
+        # Unreadable: as root every file reads, so the program runs as nobody.
+        shut = os.path.join(TMP, "shut")
+        os.makedirs(shut, exist_ok=True)
+        os.chmod(TMP, 0o755)
+        os.chmod(shut, 0o755)
+        path = os.path.join(shut, "private.json")
+        with open(path, "w") as f:
+            json.dump(plan("1000", "5", 12), f)
+        os.chmod(path, 0)
+        command = [CALC, "plan", path]
+        if os.geteuid() == 0:
+            if not shutil.which("setpriv"):
+                self.skipTest("setpriv (util-linux) is not available")
+            command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + command
+        p = subprocess.run(command, capture_output=True, env=dict(os.environ, LC_ALL="C", LANG="C"), timeout=60)
+        if p.returncode == 126 or b"ermission denied" in p.stderr and b"quillmere-calc:" not in p.stderr:
+            self.skipTest("the program cannot be run as another user here")
+        self.assertEqual((p.returncode, p.stdout.decode(), p.stderr.decode()),
+                         (65, "", f"quillmere-calc: {path}: could not be read: permission denied\n"))
 
     def test_usage_errors(self):
         path = plan_file("usage", plan("1000", "5", 12))

@@ -3,6 +3,8 @@
 // text, atomic writing.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -232,6 +234,31 @@ TEST(PlanFile, WritesAtomicallyAndReadsBack)
     const PlanFileRead missing = ReadPlanFile((dir / "none.json").string());
     ASSERT_TRUE(missing.error);
     EXPECT_NE(missing.error->message.find("none.json"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+// What cannot be read says why, not "syntax error" at line 1 of nothing.
+TEST(PlanFile, AFolderOrAMissingFileSaysWhy)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qm-plan-folder-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "plans.qmplan");
+    const struct {
+        std::filesystem::path path;
+        const char* says;
+    } cases[] = {
+        {dir / "plans.qmplan", ": is a folder, not a plan file"},
+        {dir / "none.qmplan", ": could not be read: there is no such file"},
+        {dir / "plans.qmplan" / "x" / "y.qmplan", ": could not be read: there is no such file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        const PlanFileRead read = ReadPlanFile(c.path.string());
+        ASSERT_TRUE(read.error);
+        EXPECT_FALSE(read.plan);
+        EXPECT_EQ(read.error->message, c.path.string() + c.says);
+    }
+    EXPECT_EQ(ReadFailure(EACCES), "permission denied");
     std::filesystem::remove_all(dir);
 }
 

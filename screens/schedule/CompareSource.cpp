@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -35,12 +37,37 @@ namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
+// The rows of the table: every row shown but the names, which head the columns.
+std::vector<plan::CompareRow> tableRows(const plan::Comparison& c)
+{
+    std::vector<plan::CompareRow> rows;
+    for (int k = 1; k < plan::kCompareRows; ++k)
+        if (c.shows(static_cast<plan::CompareRow>(k)))
+            rows.push_back(static_cast<plan::CompareRow>(k));
+    return rows;
+}
+
+// A cell of copied text stays in its cell.
+QString oneCell(QString text)
+{
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
 }  // namespace
 
 QString CompareCaption(plan::CompareRow row)
 {
     switch (row) {
     case plan::CompareRow::Name: return qtx("Plan");
+    case plan::CompareRow::Amount: return qtx("Loan amount");
+    case plan::CompareRow::Rate: return qtx("Rate");
+    case plan::CompareRow::RateChanges: return qtx("Rate changes");
+    case plan::CompareRow::Term: return qtx("Loan term");
+    case plan::CompareRow::FirstPayment: return qtx("First payment month");
+    case plan::CompareRow::Extras: return qtx("Extra payments");
+    case plan::CompareRow::InsuranceTerms: return qtx("Mortgage insurance");
     case plan::CompareRow::Payment: return qtx("First payment");
     case plan::CompareRow::Payoff: return qtx("Paid off");
     case plan::CompareRow::Payments: return qtx("Number of payments");
@@ -48,10 +75,15 @@ QString CompareCaption(plan::CompareRow row)
     case plan::CompareRow::Paid: return qtx("Total paid");
     case plan::CompareRow::Insurance: return qtx("Insurance paid");
     case plan::CompareRow::InsuranceEnds: return qtx("Insurance ends");
-    case plan::CompareRow::InterestSaved: return qtx("Interest saved against the first");
+    case plan::CompareRow::InterestSaved: return qtx("Interest saved");
     case plan::CompareRow::Count: break;
     }
     return {};
+}
+
+QColor ComparedNameColour(std::size_t column, const QColor& background)
+{
+    return readableOn(ComparedLineStyle(column).colour, background, kTextContrast);
 }
 
 QString TCompareForm::markBest(const QString& text) { return text + QStringLiteral("  \u2713 ") + qtx("best"); }
@@ -77,9 +109,37 @@ TCompareForm::TCompareForm(RegionalSettings settings, QWidget* parent)
     Table->setAccessibleName(qtx("Plans compared"));
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setTabKeyNavigation(false);
-    Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    Table->horizontalHeader()->hide();
+    // The plans' names head the columns, so that a screen reader names a
+    // cell's plan; the columns share the width and long lines wrap.
+    Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    Table->horizontalHeader()->setMinimumSectionSize(120);
+    Table->setWordWrap(true);
     Table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Table->setContextMenuPolicy(Qt::CustomContextMenu);
+    Table->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Table, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { showColumnMenu(Table->viewport()->mapTo(Table, at)); });
+    connect(Table->horizontalHeader(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { showColumnMenu(Table->horizontalHeader()->mapTo(Table, at)); });
+    connect(Table, &QTableWidget::currentCellChanged, this, [this] {
+        const int column = Table->currentColumn();
+        RemoveButton->setAccessibleDescription(
+            column >= 0 && column < Table->columnCount() ? qtx("Removes %1").arg(Table->horizontalHeaderItem(column)->text())
+                                                         : QString());
+    });
+
+    ReferenceBox = new QComboBox(this);
+    ReferenceBox->setObjectName(QStringLiteral("ReferenceBox"));
+    auto* referenceLabel = new QLabel(qtx("Interest saved a&gainst:"), this);
+    referenceLabel->setBuddy(ReferenceBox);
+    connect(ReferenceBox, &QComboBox::activated, this, [this](int k) {
+        if (k >= 0)
+            setReference(static_cast<std::size_t>(k));
+    });
+    auto* referenceRow = new QHBoxLayout;
+    referenceRow->addWidget(referenceLabel);
+    referenceRow->addWidget(ReferenceBox);
+    referenceRow->addStretch(1);
 
     if (chartModule_.createView) {
         Chart = chartModule_.createView(this);
@@ -91,7 +151,7 @@ TCompareForm::TCompareForm(RegionalSettings settings, QWidget* parent)
     }
     Chart->setObjectName(QStringLiteral("Chart"));
     Chart->setAccessibleName(qtx("Chart of every plan's balance or interest paid"));
-    Chart->setMinimumSize(480, 300);
+    Chart->setMinimumSize(480, 240);
     Chart->setFocusPolicy(Qt::NoFocus);
 
     Note = new QLabel(this);
@@ -102,11 +162,14 @@ TCompareForm::TCompareForm(RegionalSettings settings, QWidget* parent)
     Status->setWordWrap(true);
 
     AddButton = PlainButton(this, "AddButton", qtx("&Add Plan..."));
+    RemoveButton = PlainButton(this, "RemoveButton", qtx("&Remove Plan"));
+    RemoveButton->setToolTip(qtx("Removes the plan of the selected column"));
     ExportButton = PlainButton(this, "ExportButton", qtx("E&xport..."));
     PrintButton = PlainButton(this, "PrintButton", qtx("&Print..."));
     CopyButton = PlainButton(this, "CopyButton", qtx("C&opy"));
     CloseButton = PlainButton(this, "CloseButton", qtx("&Close"));
     connect(AddButton, &QPushButton::clicked, this, &TCompareForm::AddButtonClick);
+    connect(RemoveButton, &QPushButton::clicked, this, &TCompareForm::RemoveButtonClick);
     connect(ExportButton, &QPushButton::clicked, this, &TCompareForm::ExportButtonClick);
     connect(PrintButton, &QPushButton::clicked, this, &TCompareForm::PrintButtonClick);
     connect(CopyButton, &QPushButton::clicked, this, [this] {
@@ -115,16 +178,19 @@ TCompareForm::TCompareForm(RegionalSettings settings, QWidget* parent)
     });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {AddButton, ExportButton, PrintButton, CopyButton})
+    for (QPushButton* b : {AddButton, RemoveButton, ExportButton, PrintButton, CopyButton})
         buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(CloseButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(switches);
-    layout->addWidget(Table);
+    layout->addLayout(referenceRow);
+    // The table takes the height it needs first (it is capped at its whole
+    // length), the chart the rest.
+    layout->addWidget(Table, 3);
     layout->addWidget(Note);
-    layout->addWidget(Chart, 1);
+    layout->addWidget(Chart, 2);
     layout->addWidget(Status);
     layout->addLayout(buttons);
 
@@ -133,11 +199,13 @@ TCompareForm::TCompareForm(RegionalSettings settings, QWidget* parent)
             if (on)
                 refresh();
         });
-    const QList<QWidget*> order = {ExactButton, LenderButton, BalanceButton, InterestButton, Table,
-                                   AddButton,   ExportButton, PrintButton,   CopyButton,     CloseButton};
+    const QList<QWidget*> order = {ExactButton, LenderButton, BalanceButton, InterestButton,
+                                   ReferenceBox, Table,       AddButton,     RemoveButton,
+                                   ExportButton, PrintButton, CopyButton,    CloseButton};
     for (qsizetype k = 1; k < order.size(); ++k)
         setTabOrder(order[k - 1], order[k]);
-    resize(960, 760);
+    resize(960, 800);
+    whenPaletteChanges(this, [this] { refresh(); });
     recompute();
 }
 
@@ -156,6 +224,49 @@ QString TCompareForm::addPlan(const plan::Plan& plan, const QString& name)
     return {};
 }
 
+void TCompareForm::removePlan(std::size_t column)
+{
+    if (column >= plans_.size() || plans_.size() <= 1)
+        return;
+    plans_.erase(plans_.begin() + static_cast<std::ptrdiff_t>(column));
+    names_.erase(names_.begin() + static_cast<std::ptrdiff_t>(column));
+    if (reference_ == column)
+        reference_ = 0;
+    else if (reference_ > column)
+        --reference_;
+    recompute();
+    Status->setText(qtx("The plan is removed from the comparison."));
+}
+
+void TCompareForm::setReference(std::size_t column)
+{
+    if (column >= plans_.size() || column == reference_)
+        return;
+    reference_ = column;
+    recompute();
+}
+
+void TCompareForm::RemoveButtonClick()
+{
+    const int column = Table->currentColumn();
+    removePlan(column >= 0 ? static_cast<std::size_t>(column) : plans_.size() - 1);
+}
+
+void TCompareForm::showColumnMenu(const QPoint& at)
+{
+    const int column = Table->columnAt(at.x() - Table->verticalHeader()->width() - Table->frameWidth());
+    if (column < 0)
+        return;
+    const auto k = static_cast<std::size_t>(column);
+    const QString name = Table->horizontalHeaderItem(column)->text();
+    QMenu menu(this);
+    QAction* against = menu.addAction(qtx("Interest saved against %1").arg(name), this, [this, k] { setReference(k); });
+    against->setEnabled(k != reference_);
+    QAction* remove = menu.addAction(qtx("Remove %1").arg(name), this, [this, k] { removePlan(k); });
+    remove->setEnabled(plans_.size() > 1);
+    menu.exec(Table->mapToGlobal(at));
+}
+
 QString TCompareForm::addPlanFiles(const QStringList& paths)
 {
     for (const QString& path : paths) {
@@ -170,45 +281,60 @@ QString TCompareForm::addPlanFiles(const QStringList& paths)
 
 void TCompareForm::recompute()
 {
-    exact_ = plan::ComparePlans(plans_, names_, plan::Model::Exact);
-    lender_ = plan::ComparePlans(plans_, names_, plan::Model::Lender);
+    exact_ = plan::ComparePlans(plans_, names_, plan::Model::Exact, reference_);
+    lender_ = plan::ComparePlans(plans_, names_, plan::Model::Lender, reference_);
     AddButton->setEnabled(plans_.size() < plan::kMaxCompared);
+    RemoveButton->setEnabled(plans_.size() > 1);
+    ReferenceBox->clear();
+    for (const plan::ComparedPlan& p : exact_.plans)
+        ReferenceBox->addItem(qs(p.name));
+    ReferenceBox->setCurrentIndex(static_cast<int>(reference_));
+    ReferenceBox->setEnabled(plans_.size() > 1);
     refresh();
 }
 
 void TCompareForm::refresh()
 {
     const plan::Comparison& c = comparison();
-    std::vector<plan::CompareRow> rows;
-    for (int k = 0; k < plan::kCompareRows; ++k)
-        if (c.shows(static_cast<plan::CompareRow>(k)))
-            rows.push_back(static_cast<plan::CompareRow>(k));
+    const std::vector<plan::CompareRow> rows = tableRows(c);
+    const int current = Table->currentColumn();
     Table->clear();
     Table->setRowCount(static_cast<int>(rows.size()));
     Table->setColumnCount(static_cast<int>(c.plans.size()));
+    QFont bold = Table->font();
+    bold.setBold(true);
+    const QColor headerBack = Table->horizontalHeader()->palette().color(QPalette::Button);
+    for (std::size_t col = 0; col < c.plans.size(); ++col) {
+        auto* header = new QTableWidgetItem(qs(c.plans[col].name));
+        header->setFont(bold);
+        header->setForeground(ComparedNameColour(col, headerBack));
+        Table->setHorizontalHeaderItem(static_cast<int>(col), header);
+    }
     for (std::size_t r = 0; r < rows.size(); ++r) {
         Table->setVerticalHeaderItem(static_cast<int>(r), new QTableWidgetItem(CompareCaption(rows[r])));
         const std::vector<bool> best = plan::BestOf(c, rows[r]);
         for (std::size_t col = 0; col < c.plans.size(); ++col) {
             QString text = qs(plan::CompareText(c, rows[r], col, settings_));
             auto* item = new QTableWidgetItem;
-            QFont font = Table->font();
             if (best[col]) {
                 text = markBest(text);
-                font.setBold(true);
-            }
-            if (rows[r] == plan::CompareRow::Name) {
-                font.setBold(true);
-                item->setForeground(ComparedLineStyle(col).colour);
+                item->setFont(bold);
+            } else {
+                item->setFont(Table->font());
             }
             item->setText(text);
-            item->setFont(font);
-            item->setTextAlignment(rows[r] == plan::CompareRow::Name ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             Table->setItem(static_cast<int>(r), static_cast<int>(col), item);
         }
     }
-    Table->resizeColumnsToContents();
-    Table->setFixedHeight(Table->verticalHeader()->length() + 2 * Table->frameWidth() + 2);
+    if (Table->columnCount() > 0 && Table->rowCount() > 0)
+        Table->setCurrentCell(Table->currentRow() >= 0 ? Table->currentRow() : 0,
+                              std::clamp(current, 0, Table->columnCount() - 1), QItemSelectionModel::NoUpdate);
+    Table->resizeRowsToContents();
+    // The whole table while there is room; it scrolls when the window is small.
+    const int whole = Table->verticalHeader()->length() + Table->horizontalHeader()->height() + 2 * Table->frameWidth() + 2;
+    Table->setMaximumHeight(whole);
+    Table->setMinimumHeight(std::min(whole, Table->horizontalHeader()->height() + 6 * Table->verticalHeader()->defaultSectionSize()));
 
     QString note;
     if (const int failed = plan::FirstFailed(c); failed >= 0) {
@@ -217,8 +343,11 @@ void TCompareForm::refresh()
     } else if (c.plans.size() < plan::kMinCompared) {
         note = qtx("Add a second plan to compare (Add Plan...).");
     } else {
-        note = QStringLiteral("\u2713 ") + qtx("best marks the best value of each row. Interest saved is against the "
-                                               "first plan.");
+        note = QStringLiteral("\u2713 ") +
+               qtx("best marks the best value of each row. Interest saved is against %1.")
+                   .arg(qs(c.plans[c.reference].name));
+        if (const std::string why = plan::CompareNote(c); !why.empty())
+            note += QLatin1Char(' ') + qs(why);
     }
     Note->setText(note);
 
@@ -233,11 +362,17 @@ void TCompareForm::refresh()
 
 QString TCompareForm::copyText() const
 {
+    const plan::Comparison& c = comparison();
     QStringList lines;
-    for (int r = 0; r < Table->rowCount(); ++r) {
-        QStringList cells{Table->verticalHeaderItem(r)->text()};
-        for (int c = 0; c < Table->columnCount(); ++c)
-            cells << Table->item(r, c)->text();
+    QStringList header{CompareCaption(plan::CompareRow::Name)};
+    for (const plan::ComparedPlan& p : c.plans)
+        header << oneCell(qs(p.name));
+    lines << (header << qtx("Best")).join(QLatin1Char('\t'));
+    for (const plan::CompareRow row : tableRows(c)) {
+        QStringList cells{CompareCaption(row)};
+        for (std::size_t col = 0; col < c.plans.size(); ++col)
+            cells << oneCell(qs(plan::ComparePlain(c, row, col)));
+        cells << oneCell(qs(plan::BestNames(c, row)));
         lines << cells.join(QLatin1Char('\t'));
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
@@ -296,6 +431,7 @@ int TCompareForm::printTo(QPrinter& printer)
     if (!painter.begin(&printer))
         return -1;
     const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    int pages = 1;
     const QRectF area(0, 0, page.width(), page.height());
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSizeF(10);
@@ -316,39 +452,77 @@ int TCompareForm::printTo(QPrinter& printer)
     const qreal captionWidth = area.width() * 0.28;
     const qreal columnWidth = (area.width() - captionWidth) / std::max(columns, 1);
     const qreal gap = columnWidth * 0.06;  // between a cell and the next one
+    const std::vector<plan::CompareRow> rows = tableRows(comparison());
     // Four columns of long months with their marks may not fit at 10 points:
-    // the cells' type shrinks until the widest one does.
+    // the cells' type shrinks until the widest figure does; the descriptions
+    // (the events in a line) wrap instead.
+    const auto wraps = [](plan::CompareRow row) {
+        return row == plan::CompareRow::Extras || row == plan::CompareRow::RateChanges ||
+               row == plan::CompareRow::InsuranceTerms;
+    };
     qreal widest = 0;
     {
         QFont bold = font;
         bold.setBold(true);
         const QFontMetricsF metrics(bold, painter.device());
+        for (int c = 0; c < columns; ++c)
+            widest = std::max(widest, metrics.horizontalAdvance(Table->horizontalHeaderItem(c)->text()));
         for (int r = 0; r < Table->rowCount(); ++r)
             for (int c = 0; c < columns; ++c)
-                widest = std::max(widest, metrics.horizontalAdvance(Table->item(r, c)->text()));
+                if (!wraps(rows[static_cast<std::size_t>(r)]))
+                    widest = std::max(widest, metrics.horizontalAdvance(Table->item(r, c)->text()));
     }
     if (widest > columnWidth - gap)
         font.setPointSizeF(font.pointSizeF() * (columnWidth - gap) / widest);
-    for (int r = 0; r < Table->rowCount(); ++r) {
+    const auto rule = [&] {
+        painter.setPen(QColor(0xB0, 0xB0, 0xB0));
+        painter.drawLine(QPointF(0, y - line * 0.15), QPointF(area.width(), y - line * 0.15));
+        painter.setPen(Qt::black);
+    };
+    // The plans' names over their columns.
+    {
+        QFont bold = font;
+        bold.setBold(true);
+        painter.setFont(bold);
         painter.drawText(QRectF(0, y, captionWidth, line), Qt::AlignLeft | Qt::AlignVCenter,
+                         CompareCaption(plan::CompareRow::Name));
+        for (int c = 0; c < columns; ++c)
+            painter.drawText(QRectF(captionWidth + c * columnWidth, y, columnWidth - gap, line),
+                             Qt::AlignRight | Qt::AlignVCenter, Table->horizontalHeaderItem(c)->text());
+        painter.setFont(font);
+        y += line * 1.3;
+        rule();
+    }
+    for (int r = 0; r < Table->rowCount(); ++r) {
+        const int flags = Qt::AlignRight | Qt::AlignVCenter | (wraps(rows[static_cast<std::size_t>(r)]) ? Qt::TextWordWrap : 0);
+        qreal height = line;
+        for (int c = 0; c < columns; ++c)
+            height = std::max(height, painter.boundingRect(QRectF(0, 0, columnWidth - gap, area.height()), flags,
+                                                           Table->item(r, c)->text())
+                                          .height());
+        painter.drawText(QRectF(0, y, captionWidth, height), Qt::AlignLeft | Qt::AlignVCenter,
                          Table->verticalHeaderItem(r)->text());
         for (int c = 0; c < columns; ++c) {
             const QTableWidgetItem* item = Table->item(r, c);
             QFont cell = font;
             cell.setBold(item->font().bold());
             painter.setFont(cell);
-            painter.drawText(QRectF(captionWidth + c * columnWidth, y, columnWidth - gap, line),
-                             Qt::AlignRight | Qt::AlignVCenter, item->text());
+            painter.drawText(QRectF(captionWidth + c * columnWidth, y, columnWidth - gap, height), flags, item->text());
         }
         painter.setFont(font);
-        y += line * 1.3;
-        painter.setPen(QColor(0xB0, 0xB0, 0xB0));
-        painter.drawLine(QPointF(0, y - line * 0.15), QPointF(area.width(), y - line * 0.15));
-        painter.setPen(Qt::black);
+        y += height + line * 0.3;
+        rule();
     }
     y += line;
-    painter.drawText(QRectF(0, y, area.width(), line * 2), Qt::TextWordWrap, Note->text());
-    y += line * 2.5;
+    // The chart needs a good part of a page: on the next one if the table took too much.
+    if (area.height() - y < area.width() * 0.4) {
+        printer.newPage();
+        ++pages;
+        y = 0;
+    }
+    const QRectF noteArea = painter.boundingRect(QRectF(0, y, area.width(), area.height()), Qt::TextWordWrap, Note->text());
+    painter.drawText(noteArea, Qt::TextWordWrap, Note->text());
+    y += noteArea.height() + line;
     if (chartModule_.renderView && chartModule_.drawView) {
         // Dark on white on paper, whatever the screen's palette.
         const chart::Picture picture =
@@ -360,7 +534,7 @@ int TCompareForm::printTo(QPrinter& printer)
         refresh();
     }
     painter.end();
-    return 1;
+    return pages;
 }
 
 void TCompareForm::PrintButtonClick()
