@@ -35,7 +35,7 @@ Ranked rank(const ComparedPlan& p, CompareRow row)
     const PlanRun& r = run(p);
     switch (row) {
     case CompareRow::Name: return {};
-    case CompareRow::Payment: return {true, r.rateSteps.front().payment};
+    case CompareRow::Payment: return {true, r.firstPayment()};
     case CompareRow::Payoff: return {true, static_cast<Real>(r.endIndex)};
     case CompareRow::Payments: return {true, static_cast<Real>(r.months)};
     case CompareRow::Interest: return {true, r.totalInterest};
@@ -123,7 +123,7 @@ std::string CompareText(const Comparison& c, CompareRow row, std::size_t column,
     };
     switch (row) {
     case CompareRow::Name: break;
-    case CompareRow::Payment: return money(r.rateSteps.front().payment);
+    case CompareRow::Payment: return money(r.firstPayment());
     case CompareRow::Payoff: return MonthCommaYear(r.endIndex);
     case CompareRow::Payments: return WholeNumberText(r.months);
     case CompareRow::Interest: return money(r.totalInterest);
@@ -207,7 +207,7 @@ std::string csvCell(const Comparison& c, CompareRow row, std::size_t column)
     const PlanRun& r = run(p);
     switch (row) {
     case CompareRow::Name: break;
-    case CompareRow::Payment: return PlainAmount(r, r.rateSteps.front().payment);
+    case CompareRow::Payment: return PlainAmount(r, r.firstPayment());
     case CompareRow::Payoff: return IsoMonth(r.endIndex);
     case CompareRow::Payments: return std::to_string(r.months);
     case CompareRow::Interest: return PlainAmount(r, r.totalInterest);
