@@ -20,6 +20,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -668,16 +669,21 @@ QString TScheduleForm::suggestedFileName(ExportFormat format) const
 {
     const PrepaymentRuns& t = schedule_.terms;
     const int rate = fieldIndex(schedule_.screen->fields, "AnnRte");
-    // The loan in whole dollars and the rate as typed: runs of other loans do not overwrite each other.
+    // The loan in whole dollars and the rate as typed: runs of other loans do
+    // not overwrite each other. Figures with a point whatever the regional
+    // settings, as a comma reads as a separator in many places a name goes.
     Real loan = t.loan;
     QString rateText = qs(schedule_.texts[static_cast<std::size_t>(rate)]).trimmed();
+    rateText.replace(qs(settings_.decimalSeparator), QStringLiteral("."));
     Count term = t.termMonths;
     if (schedule_.plan) {
         loan = StringToReal(schedule_.plan->loan.amount.text, RegionalSettings{}).value_or(loan);
-        rateText = TypedDecimal(schedule_.plan->loan.rate, settings_);
+        rateText = qs(schedule_.plan->loan.rate.text);
         term = schedule_.plan->loan.term;
     }
-    QString name = QStringLiteral("schedule-%1-at-%2-%3m")
+    // TRANSLATORS: the export's default file name: words joined by hyphens, no spaces. %1 is the loan in
+    // whole dollars, %2 the rate in percent (with a point), %3 the term in months.
+    QString name = qtx("schedule-loan-%1-rate-%2-term-%3")
                        .arg(QString::number(static_cast<long long>(std::llround(static_cast<double>(loan)))),
                             rateText, QString::number(term));
     if (WithButton->isChecked()) {
@@ -687,19 +693,26 @@ QString TScheduleForm::suggestedFileName(ExportFormat format) const
         if (oneMonthly || (!schedule_.plan && t.prepay > 0)) {
             const Real prepay = oneMonthly ? StringToReal(events[0].extra.amount.text, RegionalSettings{}).value_or(0)
                                            : t.prepay;
-            name += QStringLiteral("-prepay-%1").arg(QString::number(static_cast<double>(prepay), 'f', 2));
+            QString amount = QString::number(static_cast<double>(prepay), 'f', 2);
+            if (amount.endsWith(QLatin1String(".00")))
+                amount.chop(3);
+            // TRANSLATORS: added to the export's file name: the monthly extra payment, with a point.
+            name += qtx("-prepay-%1").arg(amount);
         } else if (!events.empty()) {
-            name += QStringLiteral("-%1-events").arg(events.size());
+            // TRANSLATORS: added to the export's file name: how many events the plan has.
+            name += qtx("-%1-events").arg(events.size());
         }
     }
+    // TRANSLATORS: the next three are added to the export's file name.
     if (WithoutButton->isChecked())
-        name += QStringLiteral("-without");
+        name += qtx("-without");
     if (LenderButton->isChecked())
-        name += QStringLiteral("-cents");
+        name += qtx("-cents");
     if (YearlyButton->isChecked())
-        name += QStringLiteral("-yearly");
-    // Nothing a file system refuses.
+        name += qtx("-yearly");
+    // Nothing a file system refuses, and no spaces a translation may bring.
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    name.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral("-"));
     return exportFilePath(name, format);
 }
 

@@ -1100,12 +1100,32 @@ private slots:
         QVERIFY2(form->Status->text().startsWith(QStringLiteral("The schedule could not be saved to ")),
                  qPrintable(form->Status->text()));
         QCOMPARE(form->suggestedFileName(qm::ExportFormat::Spreadsheet),
-                 QStringLiteral("schedule-100000-at-8.5-360m-prepay-50.00.xlsx"));
+                 QStringLiteral("schedule-loan-100000-rate-8.5-term-360-prepay-50.xlsx"));
         clickRadio(form->WithoutButton);
         clickRadio(form->LenderButton);
         clickRadio(form->YearlyButton);
         QCOMPARE(form->suggestedFileName(qm::ExportFormat::Csv),
-                 QStringLiteral("schedule-100000-at-8.5-360m-without-cents-yearly.csv"));
+                 QStringLiteral("schedule-loan-100000-rate-8.5-term-360-without-cents-yearly.csv"));
+    }
+
+    // Under German settings the name's figures keep their point: a comma in
+    // a file name reads as a separator to many programs and mail clients.
+    void suggestedNameHasNoRegionalComma()
+    {
+        qm::FieldTexts texts = qm::defaultTexts(qm::presumm::kFields, germany());
+        texts[1] = "8,25";  // AnnRte
+        texts[5] = "84,45"; // PreAmt
+        const sc::Schedule s = sc::BuildSchedule(qm::presumm::kScreen, texts, germany());
+        QVERIFY(!s.message());
+        qm::TScheduleForm form(s, germany());
+        QCOMPARE(form.suggestedFileName(qm::ExportFormat::Spreadsheet),
+                 QStringLiteral("schedule-loan-100000-rate-8.25-term-360-prepay-84.45.xlsx"));
+        // The screen's own loan before it becomes a plan, as typed.
+        sc::Schedule screenOnly = s;
+        screenOnly.plan.reset();
+        qm::TScheduleForm typed(screenOnly, germany());
+        QCOMPARE(typed.suggestedFileName(qm::ExportFormat::Csv),
+                 QStringLiteral("schedule-loan-100000-rate-8.25-term-360-prepay-84.45.csv"));
     }
 
     void suffixFollowsTheFormat_data()
