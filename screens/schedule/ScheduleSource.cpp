@@ -730,7 +730,7 @@ void TScheduleForm::ExportButtonClick()
     const ExportFormat format = exportFormatOfPath(chosen, exportFormatOfFilter(filter));
     const QString failure = exportTo(exportFilePath(chosen, format), format);
     if (!failure.isEmpty())
-        showApplicationError(this, failure);
+        showApplicationError(this, qtx(kExportFailedTitle), failure);
 }
 
 int TScheduleForm::printTo(QPrinter& printer)
@@ -777,7 +777,7 @@ void TScheduleForm::PrintButtonClick()
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (printTo(printer) < 0)
-        showApplicationError(this, qtx("The schedule could not be printed"));
+        showApplicationError(this, qtx(kPrintingFailedTitle), qtx("The schedule could not be printed"));
 }
 
 QString TScheduleForm::helpText()
@@ -791,6 +791,10 @@ QString TScheduleForm::helpText()
         "rate divided by 12.\n"
         "- Principal: the rest of the payment; it lowers the balance.\n"
         "- Prepayment: the extra payment; all of it lowers the balance.\n"
+        "- Rate (%): the annual rate the payment is figured at, shown when the plan has rate changes or an "
+        "adjustable rate; by year, the rate at the year's end.\n"
+        "- Insurance: the mortgage insurance premium paid with the payment, shown when the plan has insurance. It "
+        "is paid beside the loan: it does not lower the balance, and it counts in what is paid in all.\n"
         "- Balance: what is still owed after the month's payments.\n\n"
         "The totals: the interest paid over the whole loan, everything paid, how many payments and the last "
         "one. The interest the prepayment saves is the difference between the totals of the two runs.\n\n"
@@ -806,6 +810,13 @@ QString TScheduleForm::helpText()
         "left. With mortgage insurance, the premium ends by itself once the original schedule's balance is at "
         "78% of the property's value (or at mid-term); you may ask to cancel it once your balance is at 80%, "
         "which extra payments bring sooner: the chart marks both dates.\n\n"
+        "Files: Save Plan (Ctrl+S) keeps the plan as a .qmplan file, Save As (Ctrl+Shift+S) under another name, "
+        "and Open Plan (Ctrl+O) reads one, asking first about changes not saved. The title shows the plan's name, "
+        "with a * while it has changes not saved. quillmere-calc plan reads the same files.\n\n"
+        "Compare: Add to Comparison opens Compare with this plan; add plan files there to set two to four plans "
+        "side by side: the first payment, the payoff, the number of payments, the interest, what is paid in all, "
+        "the insurance and the interest saved, row by row with the best of each marked, and every plan's balance "
+        "or interest in one chart.\n\n"
         "Tab moves between the switches, the table and the buttons; the arrow keys move in the table, Ctrl+C "
         "copies the selected rows with the header line. The chart reads out the month of the table's current "
         "row, or the month under the pointer.\n\n"
@@ -813,7 +824,7 @@ QString TScheduleForm::helpText()
         "the standard form with '.' decimals that other programs read.");
 }
 
-void TScheduleForm::HelpButtonClick() { showInformation(this, helpText()); }
+void TScheduleForm::HelpButtonClick() { showInformation(this, qtx("Schedule and Plan Help"), helpText()); }
 
 QString TScheduleForm::openPlanFile(const QString& path)
 {

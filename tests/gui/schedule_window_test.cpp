@@ -619,6 +619,29 @@ private slots:
         QCOMPARE(form->Status->text(), QString());
     }
 
+    // A file that cannot be written: the box says the export failed, and why.
+    void exportFailureIsTitledByWhatFailed()
+    {
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        // A folder no file can be made in, even by the superuser.
+        const QString path = QStringLiteral("/proc/schedule.csv");
+        QString title, text;
+        duringModal([&] { form->ExportButton->click(); }, [&](QWidget* w) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+                dialog->selectNameFilter(dialog->nameFilters().value(1));
+                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(path);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                title = box->windowTitle();
+                text = box->text();
+                box->accept();
+            }
+        });
+        QCOMPARE(title, QStringLiteral("Export failed"));
+        QVERIFY2(text.contains(path), qPrintable(text));
+    }
+
     void csvSuffixIsAdded_data()
     {
         QTest::addColumn<QString>("chosen");
@@ -1257,9 +1280,11 @@ private slots:
         const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
         const std::vector<SeenBox> boxes = boxesDuring([&] { form->HelpButton->click(); });
         QCOMPARE(boxes.size(), 1u);
-        QCOMPARE(boxes[0].title, QStringLiteral("Information"));
+        QCOMPARE(boxes[0].title, QStringLiteral("Schedule and Plan Help"));
         for (const char* words : {"Interest:", "Principal:", "Balance:", "(PI)", "Lender's figures", "Yearly",
-                                  "about one extra payment a year", "78%", "80%"})
+                                  "about one extra payment a year", "78%", "80%", "Rate (%):", "Insurance:",
+                                  "does not lower the balance", "Save Plan (Ctrl+S)", "Open Plan (Ctrl+O)",
+                                  "Add to Comparison", "two to four plans"})
             QVERIFY2(boxes[0].text.contains(QString::fromLatin1(words)), words);
     }
 
@@ -1433,7 +1458,7 @@ private slots:
             dialog->reject();
         });
         QCOMPARE(boxes.size(), 1u);
-        QCOMPARE(boxes[0].title, QStringLiteral("Warning"));
+        QCOMPARE(boxes[0].title, QStringLiteral("Event not accepted"));
         if (warning.isEmpty()) {
             qm::plan::Plan tried = before;
             qm::plan::Extra e;
