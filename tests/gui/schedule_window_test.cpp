@@ -1210,6 +1210,76 @@ private slots:
             QVERIFY2(table.contains(form->model()->cellText(r, 6)), qPrintable(form->model()->cellText(r, 6)));
     }
 
+    void printedTableOfEveryColumn_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<bool>("yearly");
+        QTest::newRow("US, yearly") << false << true;
+        QTest::newRow("German, yearly") << true << true;
+        QTest::newRow("US, monthly") << false << false;
+    }
+
+    // A plan with every column: the printed header takes at most two lines
+    // (not one word a line under a narrow figure), and the table ends with
+    // its totals, as the window's totals line and the spreadsheet have them.
+    void printedTableOfEveryColumn()
+    {
+        QFETCH(bool, german);
+        QFETCH(bool, yearly);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils are not installed");
+        const qm::RegionalSettings settings = german ? germany() : us();
+        auto form = std::make_unique<qm::TScheduleForm>(
+            sc::BuildSchedule(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields, settings), settings), settings);
+        form->show();
+        qm::plan::Plan p = form->Plan->plan();
+        p.insurance = qm::plan::Insurance{{"110000"}, {"55"}};
+        p.rateChanges.push_back({61, {"7.125"}});
+        form->Plan->setPlan(p);
+        if (yearly)
+            clickRadio(form->YearlyButton);
+        QCOMPARE(form->model()->columnCount(), qm::schedule::kAllColumns);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("every-column.pdf"));
+        const int pages = printToPdf(*form, pdf);
+        QVERIFY(pages >= 2);
+        if (const QString keep = qEnvironmentVariable("QM_SCREENSHOT_DIR"); !keep.isEmpty())
+            QFile::copy(pdf, keep + QStringLiteral("/every-column-%1-%2.pdf")
+                                        .arg(german ? QStringLiteral("de") : QStringLiteral("us"),
+                                             yearly ? QStringLiteral("yearly") : QStringLiteral("monthly")));
+        const QStringList text = pdfPages(pdf, pages);
+        const QRegularExpression firstRow(yearly ? QStringLiteral("^\\s*1995\\s") : QStringLiteral("^\\s*1\\s"));
+        for (int page = 1; page < pages; ++page) {
+            QStringList header;
+            for (const QString& line : text[page].split(QLatin1Char('\n'))) {
+                if (firstRow.match(line).hasMatch())
+                    break;
+                if (!line.trimmed().isEmpty())
+                    header << line;
+            }
+            if (page == 1)
+                QVERIFY2(header.size() <= 2, qPrintable(header.join(QLatin1Char('\n'))));
+        }
+        // The totals: the count of payments, each amount column's sum, the
+        // interest the run's own total.
+        const sc::ScheduleRun& run = form->currentRun();
+        const sc::Totals totals = sc::TotalsOf(run);
+        const QString last = text[pages - 1];
+        const qsizetype at = last.indexOf(QStringLiteral("Totals"));
+        QVERIFY2(at >= 0, qPrintable(last.right(600)));
+        const QString totalsLine = last.mid(at).section(QLatin1Char('\n'), 0, 0);
+        qm::Real premiums = 0, payments = 0;
+        for (const sc::Row& r : run.rows)
+            payments += r.payment;
+        for (int r = 0; r < form->model()->rowCount(); ++r)
+            premiums += form->model()->amount(r, static_cast<int>(qm::schedule::Column::Insurance));
+        for (const qm::Real amount : {run.dollars(totals.interest), premiums, run.dollars(payments)})
+            QVERIFY2(totalsLine.contains(QString::fromStdString(qm::CurrencyText(amount, settings))),
+                     qPrintable(totalsLine + QStringLiteral(" lacks ") +
+                                QString::fromStdString(qm::CurrencyText(amount, settings))));
+        QVERIFY2(totalsLine.contains(QString::number(totals.months)), qPrintable(totalsLine));
+    }
+
     // Under a dark palette the window and its chart are dark, and every text
     // stands out at 4.5:1 or more from what is behind it (3:1 for what is
     // switched off).
