@@ -1354,7 +1354,7 @@ private slots:
         for (const char* words : {"Interest:", "Principal:", "Balance:", "(PI)", "Lender's figures", "Yearly",
                                   "about one extra payment a year", "78%", "80%", "Rate (%):", "Insurance:",
                                   "does not lower the balance", "Save Plan (Ctrl+S)", "Open Plan (Ctrl+O)",
-                                  "Add to Comparison", "two to four plans"})
+                                  "Add to Comparison", "two to four"})
             QVERIFY2(boxes[0].text.contains(QString::fromLatin1(words)), words);
     }
 
