@@ -215,14 +215,13 @@ void TMainForm::OpenPlanClick()
 void TMainForm::comparePlans(const QStringList& paths)
 {
     if (paths.size() > static_cast<qsizetype>(plan::kMaxCompared)) {
-        showWarning(this, qtx("At most %1 plans can be compared; %2 were chosen")
-                              .arg(plan::kMaxCompared)
-                              .arg(paths.size()));
+        showWarning(this, qtx("Too many plans"),
+                    qtx("At most %1 plans can be compared; %2 were chosen").arg(plan::kMaxCompared).arg(paths.size()));
         return;
     }
     TCompareForm compare(appRegionalSettings(), this);
     if (const QString failure = compare.addPlanFiles(paths); !failure.isEmpty()) {
-        showWarning(this, failure);
+        showWarning(this, qtx(kPlanRefusedTitle), failure);
         return;
     }
     for (const QString& path : paths)
@@ -237,15 +236,16 @@ void TMainForm::openPlan(const QString& path)
     const QString full = QFileInfo(path).absoluteFilePath();
     if (!QFileInfo::exists(full) && RecentPlans().contains(full)) {
         ForgetPlan(full);
-        showInformation(this, qtx("The plan file %1 is no longer there, so it is taken off the recent "
-                                             "plans.")
-                                  .arg(QDir::toNativeSeparators(full)));
+        showInformation(this, qtx("Plan file not found"),
+                        qtx("The plan file %1 is no longer there, so it is taken off the recent "
+                            "plans.")
+                            .arg(QDir::toNativeSeparators(full)));
         return;
     }
     QString failure;
     std::unique_ptr<TScheduleForm> window = MakePlanWindow(this, full, failure);
     if (!window) {
-        showWarning(this, failure);
+        showWarning(this, qtx(kPlanRefusedTitle), failure);
         return;
     }
     RememberPlan(full);

@@ -79,7 +79,7 @@ public:
         const std::string k = prefix;
         count(k + "payments", run.months);
         month(k + "payoff", run.endIndex);
-        amount(k + "payment", run.rateSteps.front().payment);
+        amount(k + "payment", run.firstPayment());
         amount(k + "interest", run.totalInterest);
         amount(k + "paid", run.totalPaid);
         if (r_.insurance)

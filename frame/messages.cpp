@@ -109,6 +109,21 @@ void showApplicationError(QWidget* parent, const QString& text)
     show(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), text + QLatin1Char('.'), parent);
 }
 
+void showWarning(QWidget* parent, const QString& title, const QString& text)
+{
+    show(QMessageBox::Warning, title, text, parent);
+}
+
+void showInformation(QWidget* parent, const QString& title, const QString& text)
+{
+    show(QMessageBox::Information, title, text, parent);
+}
+
+void showApplicationError(QWidget* parent, const QString& title, const QString& text)
+{
+    show(QMessageBox::Critical, title, text + QLatin1Char('.'), parent);
+}
+
 bool offerPdfInstead(QWidget* parent, const QString& failure)
 {
     MessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), failure + QLatin1Char('.'),

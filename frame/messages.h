@@ -22,6 +22,15 @@ void showInformation(QWidget* parent, const QString& text);
 // screen handles. `text` comes without its full stop; the box adds it.
 void showApplicationError(QWidget* parent, const QString& text);
 
+// The same boxes titled by what they are about ("Plan not saved", "Export
+// failed"), for the plan window, Compare and the menu's plans; the calculator
+// screens keep the fixed titles above.
+void showWarning(QWidget* parent, const QString& title, const QString& text);
+void showInformation(QWidget* parent, const QString& title, const QString& text);
+void showApplicationError(QWidget* parent, const QString& title, const QString& text);
+inline constexpr const char* kExportFailedTitle = N_("Export failed");
+inline constexpr const char* kPrintingFailedTitle = N_("Printing failed");
+
 // Printing failed for want of a printer: the application error box with
 // `failure` (without its full stop), offering to save the page as a PDF file
 // instead. True when the user takes the offer.

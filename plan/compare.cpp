@@ -164,7 +164,7 @@ Real rank(const ComparedPlan& p, CompareRow row)
     const PlanRun& r = run(p);
     switch (row) {
     case CompareRow::Rate: return valueOf(p.plan.loan.rate);
-    case CompareRow::Payment: return r.rateSteps.front().payment;
+    case CompareRow::Payment: return r.firstPayment();
     case CompareRow::Payoff: return static_cast<Real>(r.endIndex);
     case CompareRow::Payments: return static_cast<Real>(r.months);
     case CompareRow::Interest: return r.totalInterest;
@@ -298,7 +298,7 @@ std::string CompareText(const Comparison& c, CompareRow row, std::size_t column,
     case CompareRow::FirstPayment: return MonthCommaYear(p.plan.loan.firstPayment);
     case CompareRow::Extras: return extrasText(p.plan, figures);
     case CompareRow::InsuranceTerms: return insuranceTermsText(p.plan, figures);
-    case CompareRow::Payment: return money(r.rateSteps.front().payment);
+    case CompareRow::Payment: return money(r.firstPayment());
     case CompareRow::Payoff: return MonthCommaYear(r.endIndex);
     case CompareRow::Payments: return WholeNumberText(r.months);
     case CompareRow::Interest: return money(r.totalInterest);
@@ -332,7 +332,7 @@ std::string ComparePlain(const Comparison& c, CompareRow row, std::size_t column
     case CompareRow::FirstPayment: return IsoMonth(p.plan.loan.firstPayment);
     case CompareRow::Extras: return extrasText(p.plan, plain);
     case CompareRow::InsuranceTerms: return insuranceTermsText(p.plan, plain);
-    case CompareRow::Payment: return PlainAmount(r, r.rateSteps.front().payment);
+    case CompareRow::Payment: return PlainAmount(r, r.firstPayment());
     case CompareRow::Payoff: return IsoMonth(r.endIndex);
     case CompareRow::Payments: return std::to_string(r.months);
     case CompareRow::Interest: return PlainAmount(r, r.totalInterest);

@@ -102,6 +102,17 @@ PlanResult ComputeRuns(const Plan& plan, Model model)
     }
     result.without = runOf(p, model, Run::WithoutExtras);
     result.with = runOf(p, model, Run::WithExtras);
+    // Within the term the checks keep the months inside four-digit years; a
+    // run may go on past the term (negative extras, the lender's one month).
+    for (const PlanRun* run : {&result.with, &result.without})
+        if (run->outcome == RunOutcome::PaidOff && run->endIndex > kLastPlanMonth) {
+            PlanResult refused;
+            refused.model = model;
+            refused.with.model = refused.without.model = model;
+            refused.without.which = Run::WithoutExtras;
+            refused.error = PlanError{kPastLastMonth, "loan.first_payment"};
+            return refused;
+        }
 
     Count ends = 0;
     Real premium = 0;

@@ -142,7 +142,7 @@ struct PlanRun {
     Model model = Model::Exact;
     Run which = Run::WithExtras;
     std::vector<PlanRow> rows;
-    std::vector<RateStep> rateSteps;
+    std::vector<RateStep> rateSteps;  // the first is from payment 1, the one row 1 pays
     Real totalInterest = 0;    // exact: summed month by month in the run's own order
     Real totalPrepayment = 0;
     Real totalInsurance = 0;
@@ -153,6 +153,12 @@ struct PlanRun {
 
     bool inCents() const { return model == Model::Lender; }
     Real dollars(Real amount) const { return inCents() ? amount * kOneHundredth : amount; }
+    // The payment row 1 makes: the summary's and Compare's payment. The first
+    // step's, unless the loan ends with that payment (balance plus interest).
+    Real firstPayment() const
+    {
+        return !rows.empty() ? rows.front().payment : rateSteps.empty() ? Real{0} : rateSteps.front().payment;
+    }
 };
 
 // Payment numbers; 0 where there is no such payment (no insurance, or the
@@ -188,9 +194,13 @@ PlanResult ComputePlan(const Plan& plan, Model model);
 
 // The same two runs, each as it comes: a run that never ends says so in its
 // outcome and has no rows, and the other run is kept (the screens' schedule
-// shows each run on its own). `error` holds only a plan that fails its checks
-// or whose payments cannot be formed.
+// shows each run on its own). `error` holds only a plan that fails its checks,
+// whose payments cannot be formed, or whose run ends past kLastPlanMonth.
 PlanResult ComputeRuns(const Plan& plan, Model model);
+
+// The last month a plan's payments may fall in, December 9999: the plan
+// file and the spreadsheet write months with four-digit years.
+inline constexpr Count kLastPlanMonth = 9999 * 12 + 12;
 
 // Month indexes (year x 12 + month) and payment numbers.
 inline Count PlanYearOf(Count monthIndex) { return (monthIndex - 1) / 12; }

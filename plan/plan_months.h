@@ -69,7 +69,12 @@ public:
         i = i_;
         const Real payment = LevelPayment(kCents ? dollarsOf(b) : b, i_, p_.term - m + 1);
         pi = kCents ? static_cast<Real>(CentsOf(payment)) : payment;
-        steps_.push_back({m, Decimal{DecimalText(*rate_)}, pi});
+        // A change at payment 1 takes the loan's own step's place: no row
+        // pays that one, and the first step is the payment first made.
+        if (m == 1)
+            steps_.back() = {m, Decimal{DecimalText(*rate_)}, pi};
+        else
+            steps_.push_back({m, Decimal{DecimalText(*rate_)}, pi});
     }
 
     Real interest(Real i, Real b) const

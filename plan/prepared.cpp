@@ -149,8 +149,10 @@ std::optional<PlanError> Prepare(const Plan& plan, Prepared& out)
     if (loan.term < 1 || loan.term > kTermLimitMonths)
         return PlanError{"Loan: the term must be 1 to 600 months", "loan.term"};
     out.term = loan.term;
-    if (loan.firstPayment < 13 || loan.firstPayment > 9999 * 12 + 12)
+    if (loan.firstPayment < 13 || loan.firstPayment > kLastPlanMonth)
         return PlanError{"Loan: the first payment's year must be 1 to 9999", "loan.first_payment"};
+    if (static_cast<long long>(loan.firstPayment) + loan.term - 1 > kLastPlanMonth)
+        return PlanError{kPastLastMonth, "loan.first_payment"};
     out.firstPayment = loan.firstPayment;
     const std::optional<ExactDecimal> rate = c.decimal(loan.rate, "Loan", "interest rate", "loan.rate");
     if (!rate || !c.rate(*rate, "Loan", "loan.rate", out.term, out.i))

@@ -56,6 +56,12 @@ struct Prepared {
     std::int64_t premiumCents = 0;
 };
 
+// A loan whose payments, over its term or as its runs go, would fall after
+// December 9999.
+inline constexpr const char* kPastLastMonth =
+    "Loan: the payments would run past December 9999, the last month a plan can hold; the first payment must "
+    "be earlier or the term shorter";
+
 // Checks the plan and reads it into `out`; the first reason it cannot be
 // computed, naming the event or field, or nothing.
 std::optional<PlanError> Prepare(const Plan& plan, Prepared& out);

@@ -182,6 +182,24 @@ class ExactModel(unittest.TestCase):
         lines = dict(line.split("\t") for line in run("--us", "plan", once)[1].splitlines())
         self.assertEqual((lines["payments"], lines["interest"]), ("332", "$145,751.10"))
 
+    def test_the_payment_is_the_first_payment_made(self):
+        # 180,000 over 360 months is 1,384.04 a month at 8.5 percent; with the
+        # rate at 6.5 from payment 1 every row pays 1,137.72, and so does the
+        # summary (and Compare, which shows the summary's figures).
+        path = plan_file("rate_from_one", plan("180000", "8.5", 360, rate_changes=[{"payment": 1, "rate": "6.5"}]))
+        for model in ([], ["--cents"]):
+            with self.subTest(model=model):
+                rc, out, err = run(*model, "--json", "plan", path)
+                self.assertEqual((rc, err), (0, ""))
+                summary = json.loads(out)
+                rows = list(csv.DictReader(io.StringIO(run(*model, "plan", "--schedule", path)[1], newline="")))
+                self.assertEqual(rows[0]["payment"], "1137.72")
+                for key in ("payment", "without_payment"):
+                    self.assertEqual(round(Decimal(summary[key]), 2), Decimal("1137.72"))
+                rc, out, _ = run(*model, "--us", "compare", path, path)
+                self.assertEqual((rc, [line for line in out.splitlines() if line.startswith("payment\t")]),
+                                 (0, ["payment\t$1,137.72\t$1,137.72"]))
+
     def test_json_summary_at_full_precision(self):
         path = plan_file("public_json", plan("200000", "4.5", 360, extra=[{"every": "month", "amount": "84.45",
                                                                             "from": 61}],
@@ -295,6 +313,8 @@ class Refusals(unittest.TestCase):
                                            {"every": "year", "amount": "1", "month": 13, "from": 2027}]),
              "extra[2].month"),
             ("term 601", changed(term=601), "loan.term"),
+            ("payments past December 9999", changed(first_payment="9999-01"),
+             "loan.first_payment: Loan: the payments would run past December 9999"),
             ("rate past 50", changed(rate="50.001"), "loan.rate"),
             ("rate zero", changed(rate="0"), "loan.rate"),
             ("amount past the limit", changed(amount="100000000"), "loan.amount"),

@@ -172,6 +172,8 @@ TEST(PlanFile, StrictReadingNamesThePlace)
         {"first payment month 13", replaced(doc(""), "2026-01", "2026-13"), "loan.first_payment"},
         {"first payment short", replaced(doc(""), "2026-01", "2026-1"), "loan.first_payment"},
         {"term past 600", replaced(doc(""), "360", "601"), "loan.term"},
+        {"last month 9999-12", replaced(doc(""), "2026-01", "9970-01"), ""},
+        {"payments past 9999-12", replaced(doc(""), "2026-01", "9970-02"), "loan.first_payment"},
         {"event past the term", doc(R"("rate_changes": [{"payment": 400, "rate": "5"}])"), "rate_changes[0].payment"},
         {"huge integer", replaced(doc(""), "360", "99999999999999999999999"), "loan.term"},
     };

@@ -392,6 +392,52 @@ Plan with(Plan p, auto change)
     return p;
 }
 
+// The summary's payment (quillmere-calc plan's, Compare's) is the payment
+// row 1 makes, in both models and both runs; with a rate change or an
+// adjustment at payment 1 it is the payment at the new rate, not the one at
+// the loan's rate, which no row pays. By hand: 180,000 over 360 months is
+// 1,384.04 a month at 8.5 percent, 1,137.72 at 6.5 and 1,079.19 at 6; 1,000
+// over one month at 6 percent is 1,000 plus 5.00 of interest.
+TEST(PlanRules, TheSummaryPaymentIsTheFirstPaymentMade)
+{
+    const Adjustable fromTheStart{1, 12, {{"4"}}, {"2"}, {}, {}, {}, {}, {"0.125"}};
+    const struct {
+        const char* name;
+        Plan plan;
+        const char* payment;
+        const char* rate;  // of row 1
+    } cases[] = {
+        {"no change", loanOf("180000", "8.5", 360), "$1,384.04", "8.5"},
+        {"rate change at payment 1", with(loanOf("180000", "8.5", 360), [](Plan& p) { p.rateChanges = {{1, {"6.5"}}}; }),
+         "$1,137.72", "6.5"},
+        {"rate changes at 1 and later, with extras and a recast",
+         with(loanOf("180000", "8.5", 360),
+              [](Plan& p) {
+                  p.rateChanges = {{61, {"7"}}, {1, {"6.5"}}};
+                  p.extras = {monthly("100", 1), once("5000", 1, true)};
+              }),
+         "$1,137.72", "6.5"},
+        {"adjustment at payment 1", with(loanOf("180000", "8.5", 360), [&](Plan& p) { p.adjustable = fromTheStart; }),
+         "$1,079.19", "6"},
+        {"a loan of one payment", with(loanOf("1000", "8.5", 1), [](Plan& p) { p.rateChanges = {{1, {"6"}}}; }),
+         "$1,005.00", "6"},
+    };
+    for (const auto& c : cases)
+        for (const Model model : {Model::Exact, Model::Lender}) {
+            SCOPED_TRACE(std::string(c.name) + (model == Model::Exact ? ", exact" : ", lender's"));
+            const PlanResult r = ComputePlan(c.plan, model);
+            ASSERT_FALSE(r.error) << r.error->message;
+            for (const PlanRun* run : {&r.with, &r.without}) {
+                EXPECT_EQ(money(run->dollars(run->firstPayment())), c.payment);
+                EXPECT_EQ(bitsOf(run->firstPayment()), bitsOf(run->rows.front().payment));
+                // The first step is row 1's: no step that no row pays.
+                EXPECT_EQ(run->rateSteps.front().fromPayment, 1);
+                EXPECT_EQ(run->rateSteps.front().rate.text, c.rate);
+                EXPECT_EQ(run->rows.front().rateStep, 0);
+            }
+        }
+}
+
 TEST(PlanChecks, RefusalsNameTheEventOrField)
 {
     const Plan good = loanOf("200000", "4.5", 360);
@@ -448,6 +494,47 @@ TEST(PlanChecks, RefusalsNameTheEventOrField)
     EXPECT_FALSE(CheckPlan(good));
     // 1,000 events are allowed.
     EXPECT_FALSE(CheckPlan(with(good, [](Plan& p) { p.extras.assign(1000, once("1", 1)); })));
+}
+
+// The plan file and the spreadsheet write months with four-digit years: a
+// loan whose payments would fall after December 9999 is refused, whether its
+// term reaches there or its run goes on past the term.
+TEST(PlanChecks, PaymentsEndByDecember9999)
+{
+    const Plan last = loanOf("200000", "4.5", 360, 9970, 1);  // payment 360 in December 9999
+    for (const Model model : {Model::Exact, Model::Lender}) {
+        const PlanResult r = ComputePlan(last, model);
+        ASSERT_FALSE(r.error) << r.error->message;
+        EXPECT_EQ(r.without.endIndex, 9999 * 12 + 12);
+    }
+    const Plan refused[] = {
+        loanOf("200000", "4.5", 360, 9970, 2),
+        loanOf("200000", "4.5", 420, 9999, 1),  // would run into 10033
+        loanOf("200000", "4.5", 2, 9999, 12),
+    };
+    for (const Plan& p : refused) {
+        SCOPED_TRACE(p.loan.firstPayment);
+        const std::optional<PlanError> e = CheckPlan(p);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->where, "loan.first_payment");
+        EXPECT_NE(e->message.find("December 9999"), std::string::npos) << e->message;
+    }
+    EXPECT_FALSE(CheckPlan(loanOf("200000", "4.5", 1, 9999, 12)));
+    // A negative extra lengthens the run past the term, and past December
+    // 9999; the lender's cents take this loan one month past its term.
+    const Plan longer = with(last, [](Plan& p) { p.extras = {monthly("-10", 1)}; });
+    const Plan lenders = loanOf("100000", "8.5", 360, 9970, 1);
+    EXPECT_FALSE(CheckPlan(longer));
+    EXPECT_FALSE(CheckPlan(lenders));
+    EXPECT_FALSE(ComputePlan(lenders, Model::Exact).error);
+    for (const auto& [p, model] : {std::pair{longer, Model::Exact}, std::pair{longer, Model::Lender},
+                                   std::pair{lenders, Model::Lender}})
+        for (const PlanResult& r : {ComputePlan(p, model), ComputeRuns(p, model)}) {
+            ASSERT_TRUE(r.error);
+            EXPECT_EQ(r.error->where, "loan.first_payment");
+            EXPECT_NE(r.error->message.find("December 9999"), std::string::npos) << r.error->message;
+            EXPECT_TRUE(r.with.rows.empty() && r.without.rows.empty());
+        }
 }
 
 // Loans that never end are refused, in bounded time, whatever keeps them going.

@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <string>
 
+#include "core/i18n.h"
+#include "loan/amortization.h"
 #include "screen_cases.h"
+#include "screens/prepayment.h"
 #include "screens/presumm/presumm.h"
+#include "screens/pretarg/pretarg.h"
 
 namespace qm::presumm {
 namespace {
@@ -133,6 +137,39 @@ TEST(PrepaySummaryCalculation, NegativePrepaymentSavesNegativeTime)
     EXPECT_EQ(got.writes[4].text.front(), '(');  // IntSaved below zero
     EXPECT_EQ(got.writes[5].text.front(), '-');  // TimeSaved below zero
     EXPECT_GT(std::stoi(got.writes[6].text), 360);
+}
+
+// What the results' help says of the rate of return, held against the
+// calculation: it is above the loan's 8.5 percent exactly when the interest
+// the loan would still have charged after the new last payment is more than
+// the extra payments added up (100 a month gives 9.250), below when less.
+TEST(PrepaySummaryCalculation, TheReturnPassesTheLoanRateWhenTheLaterInterestPassesTheExtras)
+{
+    const struct {
+        const char* prepay;
+        bool above;
+    } cases[] = {{"10", false}, {"50", false}, {"57", false}, {"59", true}, {"100", true}, {"500", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prepay);
+        PrepaymentRuns runs;
+        const Outcome got =
+            PrepaySummaryCalculation(textsWith(kFields, {{"PreAmt", c.prepay}}), RegionalSettings::unitedStates(), runs);
+        ASSERT_FALSE(got.message);
+        const Real rate = std::stold(got.writes.back().text);
+        Real later = 0;
+        AmortizationRun(runs.loan, runs.monthlyRate, runs.payment, 0, kNoPrepaymentStart, runs.startIndex,
+                        [&](const MonthRecord& m) {
+                            if (m.number > runs.with.months)
+                                later += m.interest;
+                        });
+        const Real extras = runs.prepay * static_cast<Real>(runs.with.months - runs.prepayStart + 1);
+        EXPECT_EQ(rate > 8.5L, c.above) << got.writes.back().text;
+        EXPECT_EQ(later > extras, c.above) << static_cast<double>(later) << " vs " << static_cast<double>(extras);
+    }
+    for (const std::string help : {tx(kResultsHelp), tx(pretarg::kResultsHelp)}) {
+        EXPECT_EQ(help.find("below the loan's rate when"), std::string::npos);
+        EXPECT_NE(help.find("above the loan's rate"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -26,9 +26,12 @@ inline constexpr const char* kResultsHelp =
     "saved is the interest without the prepayment less the interest with it; time saved is how many months "
     "sooner the loan is paid off; the new end date is the month of the last payment."
     "\n\nRate of Return is the annual rate at which the extra payments, saved as equal monthly deposits and "
-    "compounded monthly, would grow to the interest they save. So it is below the loan's rate when the loan "
-    "ends before the deposits would have earned as much. \"Return would be negative\" means the interest saved "
-    "is less than the extra payments added up.\n\n(ccyy) means a year with its century: 1995, not 95.");
+    "compounded monthly, would grow by the loan's last payment to the interest they save. It is not the loan's "
+    "rate: the interest saved counts in full the interest the loan would still have charged after that last "
+    "payment, though it would have been paid only over the later years. So the rate is above the loan's rate when "
+    "that later interest is more than the extra payments added up (larger extra payments, which end the loan years "
+    "sooner), and below it when it is less. \"Return would be negative\" means the interest saved is less than "
+    "the extra payments added up.\n\n(ccyy) means a year with its century: 1995, not 95.");
 
 Outcome PrepaySummaryCalculation(const FieldTexts& texts, const RegionalSettings& settings);
 // The same calculation, also handing out the two runs it made.

@@ -408,7 +408,7 @@ void TCompareForm::AddButtonClick()
     if (paths.isEmpty())
         return;
     if (const QString failure = addPlanFiles(paths); !failure.isEmpty())
-        showWarning(this, failure);
+        showWarning(this, qtx(kPlanRefusedTitle), failure);
 }
 
 void TCompareForm::ExportButtonClick()
@@ -422,7 +422,7 @@ void TCompareForm::ExportButtonClick()
     if (QFileInfo(path).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) != 0)
         path += QStringLiteral(".csv");
     if (const QString failure = exportCsv(path); !failure.isEmpty())
-        showApplicationError(this, failure);
+        showApplicationError(this, qtx(kExportFailedTitle), failure);
 }
 
 int TCompareForm::printTo(QPrinter& printer)
@@ -547,7 +547,7 @@ void TCompareForm::PrintButtonClick()
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (printTo(printer) < 0)
-        showApplicationError(this, qtx("The printer could not be used"));
+        showApplicationError(this, qtx(kPrintingFailedTitle), qtx("The printer could not be used"));
 }
 
 }  // namespace qm

@@ -20,6 +20,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -668,16 +669,21 @@ QString TScheduleForm::suggestedFileName(ExportFormat format) const
 {
     const PrepaymentRuns& t = schedule_.terms;
     const int rate = fieldIndex(schedule_.screen->fields, "AnnRte");
-    // The loan in whole dollars and the rate as typed: runs of other loans do not overwrite each other.
+    // The loan in whole dollars and the rate as typed: runs of other loans do
+    // not overwrite each other. Figures with a point whatever the regional
+    // settings, as a comma reads as a separator in many places a name goes.
     Real loan = t.loan;
     QString rateText = qs(schedule_.texts[static_cast<std::size_t>(rate)]).trimmed();
+    rateText.replace(qs(settings_.decimalSeparator), QStringLiteral("."));
     Count term = t.termMonths;
     if (schedule_.plan) {
         loan = StringToReal(schedule_.plan->loan.amount.text, RegionalSettings{}).value_or(loan);
-        rateText = TypedDecimal(schedule_.plan->loan.rate, settings_);
+        rateText = qs(schedule_.plan->loan.rate.text);
         term = schedule_.plan->loan.term;
     }
-    QString name = QStringLiteral("schedule-%1-at-%2-%3m")
+    // TRANSLATORS: the export's default file name: words joined by hyphens, no spaces. %1 is the loan in
+    // whole dollars, %2 the rate in percent (with a point), %3 the term in months.
+    QString name = qtx("schedule-loan-%1-rate-%2-term-%3")
                        .arg(QString::number(static_cast<long long>(std::llround(static_cast<double>(loan)))),
                             rateText, QString::number(term));
     if (WithButton->isChecked()) {
@@ -687,19 +693,26 @@ QString TScheduleForm::suggestedFileName(ExportFormat format) const
         if (oneMonthly || (!schedule_.plan && t.prepay > 0)) {
             const Real prepay = oneMonthly ? StringToReal(events[0].extra.amount.text, RegionalSettings{}).value_or(0)
                                            : t.prepay;
-            name += QStringLiteral("-prepay-%1").arg(QString::number(static_cast<double>(prepay), 'f', 2));
+            QString amount = QString::number(static_cast<double>(prepay), 'f', 2);
+            if (amount.endsWith(QLatin1String(".00")))
+                amount.chop(3);
+            // TRANSLATORS: added to the export's file name: the monthly extra payment, with a point.
+            name += qtx("-prepay-%1").arg(amount);
         } else if (!events.empty()) {
-            name += QStringLiteral("-%1-events").arg(events.size());
+            // TRANSLATORS: added to the export's file name: how many events the plan has.
+            name += qtx("-%1-events").arg(events.size());
         }
     }
+    // TRANSLATORS: the next three are added to the export's file name.
     if (WithoutButton->isChecked())
-        name += QStringLiteral("-without");
+        name += qtx("-without");
     if (LenderButton->isChecked())
-        name += QStringLiteral("-cents");
+        name += qtx("-cents");
     if (YearlyButton->isChecked())
-        name += QStringLiteral("-yearly");
-    // Nothing a file system refuses.
+        name += qtx("-yearly");
+    // Nothing a file system refuses, and no spaces a translation may bring.
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    name.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral("-"));
     return exportFilePath(name, format);
 }
 
@@ -717,7 +730,7 @@ void TScheduleForm::ExportButtonClick()
     const ExportFormat format = exportFormatOfPath(chosen, exportFormatOfFilter(filter));
     const QString failure = exportTo(exportFilePath(chosen, format), format);
     if (!failure.isEmpty())
-        showApplicationError(this, failure);
+        showApplicationError(this, qtx(kExportFailedTitle), failure);
 }
 
 int TScheduleForm::printTo(QPrinter& printer)
@@ -764,7 +777,7 @@ void TScheduleForm::PrintButtonClick()
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (printTo(printer) < 0)
-        showApplicationError(this, qtx("The schedule could not be printed"));
+        showApplicationError(this, qtx(kPrintingFailedTitle), qtx("The schedule could not be printed"));
 }
 
 QString TScheduleForm::helpText()
@@ -778,12 +791,14 @@ QString TScheduleForm::helpText()
         "rate divided by 12.\n"
         "- Principal: the rest of the payment; it lowers the balance.\n"
         "- Prepayment: the extra payment; all of it lowers the balance.\n"
+        "- Rate (%): the annual rate in force, in plans that change it; by year, the rate at the year's end.\n"
+        "- Insurance: the mortgage insurance premium paid with the payment; it does not lower the balance.\n"
         "- Balance: what is still owed after the month's payments.\n\n"
         "The totals: the interest paid over the whole loan, everything paid, how many payments and the last "
         "one. The interest the prepayment saves is the difference between the totals of the two runs.\n\n"
         "Exact figures are the calculation's own values, rounded only for display, so rounded rows need not "
         "add up to the totals to the cent. Lender's figures are what a lender's statement shows: whole cents, "
-        "each month's interest rounded half up; they add up, and the loan may take one payment more or fewer.\n\n"
+        "each month's interest rounded half up; they add up, and the loan may take one payment more or fewer. "
         "Yearly shows each calendar year's sums and the balance at its end.\n\n"
         "The plan: change the loan's fields, and add, edit or remove events; every change recomputes at once. "
         "A monthly extra is paid with every payment of a range, a yearly one with the payment of a calendar "
@@ -793,14 +808,17 @@ QString TScheduleForm::helpText()
         "left. With mortgage insurance, the premium ends by itself once the original schedule's balance is at "
         "78% of the property's value (or at mid-term); you may ask to cancel it once your balance is at 80%, "
         "which extra payments bring sooner: the chart marks both dates.\n\n"
+        "Save Plan (Ctrl+S), Save As (Ctrl+Shift+S) and Open Plan (Ctrl+O) keep the plan in a .qmplan file, which "
+        "quillmere-calc plan reads too; a * in the title marks changes not saved. Add to Comparison sets this plan "
+        "beside other plan files in Compare, two to four side by side (payment, payoff, interest, what is paid, "
+        "insurance, interest saved), the best of each row marked and their balances in one chart.\n\n"
         "Tab moves between the switches, the table and the buttons; the arrow keys move in the table, Ctrl+C "
         "copies the selected rows with the header line. The chart reads out the month of the table's current "
-        "row, or the month under the pointer.\n\n"
-        "Export saves what is shown: a spreadsheet file (.xlsx) with numbers, dates and a totals row, or CSV, "
+        "row, or the month under the pointer. Export saves what is shown: a spreadsheet file (.xlsx) with numbers, dates and a totals row, or CSV, "
         "the standard form with '.' decimals that other programs read.");
 }
 
-void TScheduleForm::HelpButtonClick() { showInformation(this, helpText()); }
+void TScheduleForm::HelpButtonClick() { showInformation(this, qtx("Schedule and Plan Help"), helpText()); }
 
 QString TScheduleForm::openPlanFile(const QString& path)
 {

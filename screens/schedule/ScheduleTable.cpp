@@ -157,6 +157,35 @@ QStringList ScheduleTableModel::headerTexts() const
     return out;
 }
 
+QStringList ScheduleTableModel::totalTexts() const
+{
+    QStringList cells;
+    if (!run_)
+        return cells;
+    const schedule::Totals totals = schedule::TotalsOf(*run_);
+    for (int index = 0; index < columnCount(); ++index) {
+        const Column c = column(index);
+        if (c == Column::Number) {
+            cells << qtx("Totals");
+        } else if (c == Column::Month) {
+            // The yearly view's column of counts takes the count alone.
+            cells << (yearly_ ? QString::number(totals.months)
+                              : qs(txf(totals.months == 1 ? N_("%s payment") : N_("%s payments"),
+                                       {std::to_string(totals.months)})));
+        } else if (!schedule::IsAmount(c) || c == Column::Balance) {
+            cells << QString();
+        } else if (c == Column::Interest) {
+            cells << amountText(run_->dollars(totals.interest));
+        } else {
+            Real sum = 0;
+            for (int row = 0; row < rowCount(); ++row)
+                sum += amount(row, index);
+            cells << amountText(sum);
+        }
+    }
+    return cells;
+}
+
 Qt::Alignment ScheduleTableModel::alignment(int index) const
 {
     const bool monthName = index >= 0 && index < columnCount() && column(index) == Column::Month && !yearly_;

@@ -49,6 +49,10 @@ public:
     QString cellText(int row, int column) const;
     QStringList rowTexts(int row) const;
     QStringList headerTexts() const;
+    // The totals under the rows: the count of payments, each amount column's
+    // sum (the interest the run's own total, as the window's totals line has
+    // it), nothing under the rate and the balance.
+    QStringList totalTexts() const;
     // A header as the table shows it: one longer than a dozen characters on
     // two lines, broken at the blank nearest its middle, so that a long
     // header ("Rate at year end (%)", longer still in German and French)

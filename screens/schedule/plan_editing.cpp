@@ -385,11 +385,11 @@ void EventDialog::done(int result)
 {
     if (result == QDialog::Accepted) {
         if (const std::optional<QString> why = read()) {
-            showWarning(this, *why);
+            showWarning(this, qtx("Event not accepted"), *why);
             return;
         }
         if (const std::optional<plan::PlanError> refused = check_ ? check_(event_) : std::nullopt) {
-            showWarning(this, qs(refused->message));
+            showWarning(this, qtx("Event not accepted"), qs(refused->message));
             return;
         }
     }

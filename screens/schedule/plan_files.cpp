@@ -134,7 +134,7 @@ bool PlanFiles::save()
         return saveAs();
     const QString failure = saveTo(path_);
     if (!failure.isEmpty())
-        showApplicationError(&window_, failure);
+        showApplicationError(&window_, qtx(kPlanNotSavedTitle), failure);
     return failure.isEmpty();
 }
 
@@ -152,7 +152,7 @@ bool PlanFiles::saveAs()
         path += QLatin1Char('.') + QLatin1String(kPlanSuffix);
     const QString failure = saveTo(path);
     if (!failure.isEmpty())
-        showApplicationError(&window_, failure);
+        showApplicationError(&window_, qtx(kPlanNotSavedTitle), failure);
     return failure.isEmpty();
 }
 
@@ -167,7 +167,7 @@ void PlanFiles::openWithDialog()
         return;
     const QString failure = open(path);
     if (!failure.isEmpty())
-        showWarning(&window_, failure);
+        showWarning(&window_, qtx(kPlanRefusedTitle), failure);
 }
 
 bool PlanFiles::mayClose()
@@ -175,7 +175,7 @@ bool PlanFiles::mayClose()
     if (!isModified())
         return true;
     const QString name = PlanDisplayName(panel_.plan(), path_);
-    MessageBox box(QMessageBox::Question, title_,
+    MessageBox box(QMessageBox::Question, qtx("Unsaved changes"),
                    name.isEmpty() ? qtx("The plan has changes that are not saved. Save them?")
                                   : qtx("The plan \"%1\" has changes that are not saved. Save them?")
                                         .arg(name),

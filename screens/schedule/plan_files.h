@@ -21,6 +21,9 @@ class PlanPanel;
 // The dialogs' filter and the extension added to a name given without it.
 inline constexpr const char* kPlanFilter = N_("Quillmere plans (*.qmplan)");
 inline constexpr const char* kPlanSuffix = "qmplan";
+// The titles of the boxes about plan files.
+inline constexpr const char* kPlanNotSavedTitle = N_("Plan not saved");
+inline constexpr const char* kPlanRefusedTitle = N_("Plan file refused");
 
 // Writes the plan's text to `path`. Empty, or why it failed (the path named).
 QString WritePlanAtomically(const QString& path, const plan::Plan& plan);

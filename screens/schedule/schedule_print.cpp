@@ -12,20 +12,20 @@ namespace qm {
 
 namespace {
 
-// Columns as wide as their widest text (a header may wrap between words),
-// the room left shared out in proportion.
-std::vector<int> columnWidths(const ScheduleTableModel& table, const QFontMetrics& body, const QFontMetrics& bold,
-                              int pageWidth, int pad)
+// Columns as wide as their widest text (a header on at most the two lines the
+// window shows it on, not a word a line over a narrow figure), the room left
+// shared out in proportion.
+std::vector<int> columnWidths(const ScheduleTableModel& table, const QStringList& header, const QStringList& totals,
+                              const QFontMetrics& body, const QFontMetrics& bold, int pageWidth, int pad)
 {
-    const QStringList header = table.headerTexts();
     std::vector<int> widths(static_cast<std::size_t>(table.columnCount()));
     const int rows = table.rowCount();
     const int samples[] = {0, 1, rows / 2, rows - 2, rows - 1};
     int sum = 0;
     for (int c = 0; c < table.columnCount(); ++c) {
-        int w = 0;
-        for (const QString& word : header.value(c).split(QLatin1Char(' ')))
-            w = std::max(w, bold.horizontalAdvance(word));
+        int w = bold.horizontalAdvance(totals.value(c));
+        for (const QString& line : header.value(c).split(QLatin1Char('\n')))
+            w = std::max(w, bold.horizontalAdvance(line));
         for (const int r : samples)
             if (r >= 0 && r < rows)
                 w = std::max(w, body.horizontalAdvance(table.cellText(r, c)));
@@ -60,8 +60,11 @@ int PrintSchedule(QPrinter& printer, const SchedulePrintout& printout)
     const int line = bodyMetrics.height() * 5 / 4;
     const int pad = line / 2;
 
-    const std::vector<int> widths = columnWidths(table, bodyMetrics, boldMetrics, page.width(), pad);
-    const QStringList header = table.headerTexts();
+    QStringList header;
+    for (const QString& text : table.headerTexts())
+        header << ScheduleTableModel::shownHeader(text);
+    const QStringList totals = table.totalTexts();
+    const std::vector<int> widths = columnWidths(table, header, totals, bodyMetrics, boldMetrics, page.width(), pad);
     // The header as tall as its most wrapped column.
     int headerLines = 1;
     for (int c = 0; c < table.columnCount(); ++c) {
@@ -74,7 +77,8 @@ int PrintSchedule(QPrinter& printer, const SchedulePrintout& printout)
     const int rows = table.rowCount();
     const int footer = line * 2;
     const int rowsPerPage = std::max(1, (page.height() - footer - headerHeight - line) / line);
-    const int tablePages = std::max(1, (rows + rowsPerPage - 1) / rowsPerPage);
+    // The totals take a row of their own after the last one.
+    const int tablePages = std::max(1, (rows + 1 + rowsPerPage - 1) / rowsPerPage);
     const int pages = 1 + tablePages;
     int pageNumber = 1;
     auto drawFooter = [&] {
@@ -100,13 +104,17 @@ int PrintSchedule(QPrinter& printer, const SchedulePrintout& printout)
         printout.chart(painter, QRectF(chartArea));
     drawFooter();
 
-    // The table: the header on every page, amounts right-aligned.
+    // The table: the header on every page, its lines standing on the rule
+    // under it, amounts right-aligned.
     auto cellsAt = [&](int top, int height, const QStringList& cells, const QFont& font, int flags) {
         painter.setFont(font);
         int x = 0;
         for (int c = 0; c < table.columnCount(); ++c) {
             const int w = widths[static_cast<std::size_t>(c)];
-            painter.drawText(QRect(x + pad / 2, top, w - pad, height), int(table.alignment(c)) | flags,
+            int align = int(table.alignment(c));
+            if (flags & Qt::AlignBottom)
+                align = (align & ~int(Qt::AlignVertical_Mask)) | Qt::AlignBottom;
+            painter.drawText(QRect(x + pad / 2, top, w - pad, height), align | (flags & Qt::TextWordWrap),
                              cells.value(c));
             x += w;
         }
@@ -117,11 +125,15 @@ int PrintSchedule(QPrinter& printer, const SchedulePrintout& printout)
             return -1;
         }
         ++pageNumber;
-        cellsAt(0, headerHeight, header, bold, Qt::TextWordWrap);
+        cellsAt(0, headerHeight, header, bold, Qt::TextWordWrap | Qt::AlignBottom);
         painter.drawLine(0, headerHeight + line / 8, page.width(), headerHeight + line / 8);
         int top = headerHeight + line / 4;
         for (int r = p * rowsPerPage; r < std::min(rows, (p + 1) * rowsPerPage); ++r, top += line)
             cellsAt(top, line, table.rowTexts(r), body, 0);
+        if (p == tablePages - 1) {
+            painter.drawLine(0, top + line / 8, page.width(), top + line / 8);
+            cellsAt(top + line / 4, line, totals, bold, 0);
+        }
         drawFooter();
     }
     if (!painter.end())

@@ -331,11 +331,11 @@ private slots:
         QTest::newRow("Selling") << "Selling" << QStringList{"Net from sale is", "commission"};
         QTest::newRow("Prepay Summary") << "Prepay Summary"
                                         << QStringList{"PI is", "Rate of Return is the annual rate",
-                                                       "compounded monthly", "below the loan's rate",
+                                                       "compounded monthly", "above the loan's rate",
                                                        "Return would be negative", "(ccyy) means"};
         QTest::newRow("Prepay Target") << "Prepay Target"
                                        << QStringList{"PI is", "prepayment required is", "Rate of Return is",
-                                                      "below the loan's rate", "(ccyy) means"};
+                                                      "above the loan's rate", "(ccyy) means"};
     }
     void helpExplainsTheResults()
     {

@@ -466,6 +466,27 @@ private slots:
         QVERIFY(qm::useSystemLanguage());
     }
 
+    // The export's default name is in the language too, its figures with a
+    // point whatever the regional settings.
+    void exportFileName()
+    {
+        QVERIFY(qm::useSystemLanguage());
+        const std::unique_ptr<QWidget> window = schedule([](qm::TScheduleForm& f) {
+            qm::plan::Plan p = f.Plan->plan();
+            p.loan.rate = {"8.25"};
+            f.Plan->setPlan(p);
+            click(f.LenderButton);
+        })();
+        const auto* form = static_cast<qm::TScheduleForm*>(window.get());
+        const QString base = catalogue_.value(QStringLiteral("schedule-loan-%1-rate-%2-term-%3"));
+        QVERIFY(!base.isEmpty());
+        const QString want = base.arg(QStringLiteral("100000"), QStringLiteral("8.25"), QStringLiteral("360")) +
+                             catalogue_.value(QStringLiteral("-prepay-%1")).arg(QStringLiteral("50")) +
+                             catalogue_.value(QStringLiteral("-cents")) + QStringLiteral(".xlsx");
+        QCOMPARE(form->suggestedFileName(qm::ExportFormat::Spreadsheet), want);
+        QVERIFY(!want.contains(QLatin1Char(',')) && !want.contains(QLatin1Char(' ')));
+    }
+
 private:
     static const std::vector<Case>& cases()
     {

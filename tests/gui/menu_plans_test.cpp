@@ -155,13 +155,15 @@ private slots:
         const QString gone = dir.filePath(QStringLiteral("gone.qmplan"));
         qm::RememberPlan(kept);
         qm::RememberPlan(gone);
-        QString note;
+        QString note, title;
         const qm::test::ModalRun run = duringModal([&] { menu->openPlan(gone); }, [&](QWidget* w) {
             if (auto* box = qobject_cast<QMessageBox*>(w))
                 note = box->text();
+            title = w->windowTitle();
             w->close();
         });
         QCOMPARE(run.windowsSeen, 1);
+        QCOMPARE(title, QStringLiteral("Plan file not found"));
         QVERIFY2(note.contains(QDir::toNativeSeparators(gone)) && note.contains(QStringLiteral("recent")),
                  qPrintable(note));
         QCOMPARE(qm::RecentPlans(), QStringList{kept});
@@ -178,16 +180,18 @@ private slots:
         f.write(R"({"format": "quillmere-plan", "version": 1, "loan": {"amount": "1000", "rate": "5", )"
                 R"("term": 700, "first_payment": "2026-01"}})");
         f.close();
-        QString message;
+        QString message, title;
         bool box = false;
         const qm::test::ModalRun run = duringModal([&] { menu->openPlan(bad); }, [&](QWidget* w) {
             box = qobject_cast<QMessageBox*>(w) != nullptr;
             if (box)
                 message = static_cast<QMessageBox*>(w)->text();
+            title = w->windowTitle();
             w->close();
         });
         QCOMPARE(run.windowsSeen, 1);
         QVERIFY(box);
+        QCOMPARE(title, QStringLiteral("Plan file refused"));
         QVERIFY2(message.contains(QStringLiteral("bad.qmplan")) && message.contains(QStringLiteral("loan.term")),
                  qPrintable(message));
         QVERIFY(qm::RecentPlans().isEmpty());

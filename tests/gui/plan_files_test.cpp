@@ -280,12 +280,13 @@ private slots:
         const qm::plan::Plan edited = form->Plan->plan();
 
         QStringList buttons;
-        QString text;
+        QString text, title;
         const qm::test::ModalRun run = duringModal([&] { QTest::keyClick(form.get(), Qt::Key_Escape); },
                                                    [&](QWidget* w) {
                                                        auto* box = qobject_cast<QMessageBox*>(w);
                                                        QVERIFY(box);
                                                        text = box->text();
+                                                       title = box->windowTitle();
                                                        for (QAbstractButton* b : box->buttons())
                                                            buttons << b->text().remove(QLatin1Char('&'));
                                                        box->button(QMessageBox::StandardButton(answer))->click();
@@ -293,6 +294,7 @@ private slots:
         QCOMPARE(run.windowsSeen, 1);
         QCOMPARE(run.windowsForcedShut, 0);
         QVERIFY2(text.contains(QStringLiteral("mine")), qPrintable(text));
+        QCOMPARE(title, QStringLiteral("Unsaved changes"));
         buttons.sort();
         QCOMPARE(buttons, (QStringList{"Cancel", "Discard", "Save"}));
         QCOMPARE(form->isVisible(), !closes);
@@ -360,11 +362,12 @@ private slots:
             QVERIFY(QDir(folder).removeRecursively());
         }
 
-        QString boxText;
+        QString boxText, boxTitle;
         const qm::test::ModalRun run = duringModal([&] { QTest::keySequence(form.get(), QKeySequence::Save); },
                                                    [&](QWidget* w) {
                                                        if (auto* box = qobject_cast<QMessageBox*>(w))
                                                            boxText = box->text();
+                                                       boxTitle = w->windowTitle();
                                                        w->close();
                                                    });
         restore.dismiss();
@@ -376,6 +379,7 @@ private slots:
 
         QVERIFY2(run.windowsSeen == 1, qPrintable(contents(path)));
         QVERIFY2(boxText.contains(QDir::toNativeSeparators(path)), qPrintable(boxText));
+        QCOMPARE(boxTitle, QStringLiteral("Plan not saved"));
         QVERIFY(form->isVisible());
         QVERIFY(form->isWindowModified());
         QCOMPARE(form->Plan->plan(), big);

@@ -620,6 +620,29 @@ private slots:
         QCOMPARE(form->Status->text(), QString());
     }
 
+    // A file that cannot be written: the box says the export failed, and why.
+    void exportFailureIsTitledByWhatFailed()
+    {
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        // A folder no file can be made in, even by the superuser.
+        const QString path = QStringLiteral("/proc/schedule.csv");
+        QString title, text;
+        duringModal([&] { form->ExportButton->click(); }, [&](QWidget* w) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+                dialog->selectNameFilter(dialog->nameFilters().value(1));
+                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(path);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                title = box->windowTitle();
+                text = box->text();
+                box->accept();
+            }
+        });
+        QCOMPARE(title, QStringLiteral("Export failed"));
+        QVERIFY2(text.contains(path), qPrintable(text));
+    }
+
     void csvSuffixIsAdded_data()
     {
         QTest::addColumn<QString>("chosen");
@@ -1187,12 +1210,32 @@ private slots:
         QVERIFY2(form->Status->text().startsWith(QStringLiteral("The schedule could not be saved to ")),
                  qPrintable(form->Status->text()));
         QCOMPARE(form->suggestedFileName(qm::ExportFormat::Spreadsheet),
-                 QStringLiteral("schedule-100000-at-8.5-360m-prepay-50.00.xlsx"));
+                 QStringLiteral("schedule-loan-100000-rate-8.5-term-360-prepay-50.xlsx"));
         clickRadio(form->WithoutButton);
         clickRadio(form->LenderButton);
         clickRadio(form->YearlyButton);
         QCOMPARE(form->suggestedFileName(qm::ExportFormat::Csv),
-                 QStringLiteral("schedule-100000-at-8.5-360m-without-cents-yearly.csv"));
+                 QStringLiteral("schedule-loan-100000-rate-8.5-term-360-without-cents-yearly.csv"));
+    }
+
+    // Under German settings the name's figures keep their point: a comma in
+    // a file name reads as a separator to many programs and mail clients.
+    void suggestedNameHasNoRegionalComma()
+    {
+        qm::FieldTexts texts = qm::defaultTexts(qm::presumm::kFields, germany());
+        texts[1] = "8,25";  // AnnRte
+        texts[5] = "84,45"; // PreAmt
+        const sc::Schedule s = sc::BuildSchedule(qm::presumm::kScreen, texts, germany());
+        QVERIFY(!s.message());
+        qm::TScheduleForm form(s, germany());
+        QCOMPARE(form.suggestedFileName(qm::ExportFormat::Spreadsheet),
+                 QStringLiteral("schedule-loan-100000-rate-8.25-term-360-prepay-84.45.xlsx"));
+        // The screen's own loan before it becomes a plan, as typed.
+        sc::Schedule screenOnly = s;
+        screenOnly.plan.reset();
+        qm::TScheduleForm typed(screenOnly, germany());
+        QCOMPARE(typed.suggestedFileName(qm::ExportFormat::Csv),
+                 QStringLiteral("schedule-loan-100000-rate-8.25-term-360-prepay-84.45.csv"));
     }
 
     void suffixFollowsTheFormat_data()
@@ -1252,6 +1295,76 @@ private slots:
         // Every year's row with its balance whole.
         for (int r = 0; r < form->model()->rowCount(); ++r)
             QVERIFY2(table.contains(form->model()->cellText(r, 6)), qPrintable(form->model()->cellText(r, 6)));
+    }
+
+    void printedTableOfEveryColumn_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<bool>("yearly");
+        QTest::newRow("US, yearly") << false << true;
+        QTest::newRow("German, yearly") << true << true;
+        QTest::newRow("US, monthly") << false << false;
+    }
+
+    // A plan with every column: the printed header takes at most two lines
+    // (not one word a line under a narrow figure), and the table ends with
+    // its totals, as the window's totals line and the spreadsheet have them.
+    void printedTableOfEveryColumn()
+    {
+        QFETCH(bool, german);
+        QFETCH(bool, yearly);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils are not installed");
+        const qm::RegionalSettings settings = german ? germany() : us();
+        auto form = std::make_unique<qm::TScheduleForm>(
+            sc::BuildSchedule(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields, settings), settings), settings);
+        form->show();
+        qm::plan::Plan p = form->Plan->plan();
+        p.insurance = qm::plan::Insurance{{"110000"}, {"55"}};
+        p.rateChanges.push_back({61, {"7.125"}});
+        form->Plan->setPlan(p);
+        if (yearly)
+            clickRadio(form->YearlyButton);
+        QCOMPARE(form->model()->columnCount(), qm::schedule::kAllColumns);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("every-column.pdf"));
+        const int pages = printToPdf(*form, pdf);
+        QVERIFY(pages >= 2);
+        if (const QString keep = qEnvironmentVariable("QM_SCREENSHOT_DIR"); !keep.isEmpty())
+            QFile::copy(pdf, keep + QStringLiteral("/every-column-%1-%2.pdf")
+                                        .arg(german ? QStringLiteral("de") : QStringLiteral("us"),
+                                             yearly ? QStringLiteral("yearly") : QStringLiteral("monthly")));
+        const QStringList text = pdfPages(pdf, pages);
+        const QRegularExpression firstRow(yearly ? QStringLiteral("^\\s*1995\\s") : QStringLiteral("^\\s*1\\s"));
+        for (int page = 1; page < pages; ++page) {
+            QStringList header;
+            for (const QString& line : text[page].split(QLatin1Char('\n'))) {
+                if (firstRow.match(line).hasMatch())
+                    break;
+                if (!line.trimmed().isEmpty())
+                    header << line;
+            }
+            if (page == 1)
+                QVERIFY2(header.size() <= 2, qPrintable(header.join(QLatin1Char('\n'))));
+        }
+        // The totals: the count of payments, each amount column's sum, the
+        // interest the run's own total.
+        const sc::ScheduleRun& run = form->currentRun();
+        const sc::Totals totals = sc::TotalsOf(run);
+        const QString last = text[pages - 1];
+        const qsizetype at = last.indexOf(QStringLiteral("Totals"));
+        QVERIFY2(at >= 0, qPrintable(last.right(600)));
+        const QString totalsLine = last.mid(at).section(QLatin1Char('\n'), 0, 0);
+        qm::Real premiums = 0, payments = 0;
+        for (const sc::Row& r : run.rows)
+            payments += r.payment;
+        for (int r = 0; r < form->model()->rowCount(); ++r)
+            premiums += form->model()->amount(r, static_cast<int>(qm::schedule::Column::Insurance));
+        for (const qm::Real amount : {run.dollars(totals.interest), premiums, run.dollars(payments)})
+            QVERIFY2(totalsLine.contains(QString::fromStdString(qm::CurrencyText(amount, settings))),
+                     qPrintable(totalsLine + QStringLiteral(" lacks ") +
+                                QString::fromStdString(qm::CurrencyText(amount, settings))));
+        QVERIFY2(totalsLine.contains(QString::number(totals.months)), qPrintable(totalsLine));
     }
 
     // Under a dark palette the window and its chart are dark, and every text
@@ -1324,9 +1437,11 @@ private slots:
         const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
         const std::vector<SeenBox> boxes = boxesDuring([&] { form->HelpButton->click(); });
         QCOMPARE(boxes.size(), 1u);
-        QCOMPARE(boxes[0].title, QStringLiteral("Information"));
+        QCOMPARE(boxes[0].title, QStringLiteral("Schedule and Plan Help"));
         for (const char* words : {"Interest:", "Principal:", "Balance:", "(PI)", "Lender's figures", "Yearly",
-                                  "about one extra payment a year", "78%", "80%"})
+                                  "about one extra payment a year", "78%", "80%", "Rate (%):", "Insurance:",
+                                  "does not lower the balance", "Save Plan (Ctrl+S)", "Open Plan (Ctrl+O)",
+                                  "Add to Comparison", "two to four"})
             QVERIFY2(boxes[0].text.contains(QString::fromLatin1(words)), words);
     }
 
@@ -1500,7 +1615,7 @@ private slots:
             dialog->reject();
         });
         QCOMPARE(boxes.size(), 1u);
-        QCOMPARE(boxes[0].title, QStringLiteral("Warning"));
+        QCOMPARE(boxes[0].title, QStringLiteral("Event not accepted"));
         if (warning.isEmpty()) {
             qm::plan::Plan tried = before;
             qm::plan::Extra e;
