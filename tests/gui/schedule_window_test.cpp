@@ -1508,6 +1508,8 @@ private slots:
         duringModal([&] { addKind(*form, 2); }, [&](QWidget* w) {
             auto* dialog = qobject_cast<qm::EventDialog*>(w);
             QVERIFY(dialog);
+            // Leaving a field by Tab needs the dialog to have the focus.
+            QVERIFY(QTest::qWaitForWindowActive(w));
             QLineEdit* payment = dialog->field("Payment");
             QComboBox* month = dialog->monthOf("Payment");
             QLineEdit* year = dialog->field("PaymentYear");
@@ -1524,6 +1526,7 @@ private slots:
             QTest::keyClick(month, Qt::Key_Down);
             QCOMPARE(payment->text(), QStringLiteral("15"));
             year->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), year);
             year->selectAll();
             QTest::keyClicks(year, QStringLiteral("20"));
             QCOMPARE(payment->text(), QStringLiteral("15"));
