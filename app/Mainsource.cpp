@@ -20,7 +20,9 @@
 #include "screens/schedule/ScheduleSource.h"
 #include "screens/schedule/plan_files.h"
 #include "screens/presumm/PreSummSource.h"
+#include "screens/presumm/presumm.h"
 #include "screens/pretarg/PreTargSource.h"
+#include "screens/pretarg/pretarg.h"
 #include "screens/qualify/QualifySource.h"
 #include "screens/refinance/RefSource.h"
 #include "screens/selling/SellingSource.h"
@@ -152,8 +154,17 @@ void TMainForm::applyColours()
 }
 
 void TMainForm::QualifybuttonClick() { openScreen(QualifyForm); }
-void TMainForm::PresummbuttonClick() { openScreen(PreSummForm); }
-void TMainForm::PreTargbuttonClick() { openScreen(PreTargForm); }
+void TMainForm::PresummbuttonClick()
+{
+    loanScreen_ = &presumm::kScreen;
+    openScreen(PreSummForm);
+}
+
+void TMainForm::PreTargbuttonClick()
+{
+    loanScreen_ = &pretarg::kScreen;
+    openScreen(PreTargForm);
+}
 void TMainForm::RefbuttonClick() { openScreen(RefForm); }
 void TMainForm::SellingbuttonClick() { openScreen(SellingForm); }
 
@@ -193,8 +204,20 @@ void TMainForm::showPlanWindow(std::unique_ptr<TScheduleForm> window)
 
 void TMainForm::NewPlanClick()
 {
+    // The loan last typed in a prepayment screen: as it stands if the screen
+    // is open, else as it closed.
+    LoanTexts loan;
+    if (loanScreen_) {
+        const TCalcForm* open = loanScreen_ == &presumm::kScreen ? static_cast<TCalcForm*>(PreSummForm)
+                                                                 : static_cast<TCalcForm*>(PreTargForm);
+        const auto kept = keptTexts_.find(loanScreen_->id);
+        if (open || kept != keptTexts_.end()) {
+            loan.screen = loanScreen_;
+            loan.texts = open ? open->fieldTexts() : kept->second;
+        }
+    }
     QString failure;
-    if (auto window = MakePlanWindow(this, {}, failure))
+    if (auto window = MakePlanWindow(this, {}, failure, loan))
         showPlanWindow(std::move(window));
 }
 

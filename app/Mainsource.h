@@ -83,6 +83,8 @@ private:
 
     // The field texts each screen closed with, by screen id: kept for the run only.
     std::map<std::string, FieldTexts> keptTexts_;
+    // The prepayment screen opened last in this run, whose loan New Plan starts from.
+    const ScreenDef* loanScreen_ = nullptr;
     void showPlanWindow(std::unique_ptr<TScheduleForm> window);
     void fillPlansMenu();
 

@@ -1,5 +1,6 @@
 #include "app/plans.h"
 
+#include <QDate>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -43,18 +44,29 @@ void ForgetPlan(const QString& path)
 
 void ClearRecentPlans() { store({}); }
 
-std::unique_ptr<TScheduleForm> MakePlanWindow(QWidget* parent, const QString& path, QString& failure)
+std::unique_ptr<TScheduleForm> MakePlanWindow(QWidget* parent, const QString& path, QString& failure,
+                                              const LoanTexts& loan)
 {
     const RegionalSettings& settings = appRegionalSettings();
-    // The prepayment screens' loan as they open, without their prepayment.
+    schedule::Schedule typed;
+    if (path.isEmpty() && loan.screen)
+        typed = schedule::BuildSchedule(*loan.screen, loan.texts, settings);
+    const bool fromScreen = typed.plan.has_value();
+    // Else the prepayment screens' loan as they open.
     auto window = std::make_unique<TScheduleForm>(
-        schedule::BuildSchedule(presumm::kScreen, defaultTexts(presumm::kFields, settings), settings), settings, parent);
+        fromScreen ? std::move(typed)
+                   : schedule::BuildSchedule(presumm::kScreen, defaultTexts(presumm::kFields, settings), settings),
+        settings, parent);
     if (!window->Files)
         return nullptr;
     window->headAsPlan();
     if (path.isEmpty()) {
         plan::Plan fresh = window->Plan->plan();
         fresh.extras.clear();
+        if (!fromScreen) {
+            const QDate next = QDate::currentDate().addMonths(1);
+            fresh.loan.firstPayment = next.year() * 12 + next.month();
+        }
         window->Files->adopt(fresh, {});
         return window;
     }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "core/calculation.h"
+
 class QWidget;
 
 namespace qm {
@@ -21,9 +23,19 @@ void RememberPlan(const QString& path);
 void ForgetPlan(const QString& path);
 void ClearRecentPlans();
 
-// A plan window over `parent`: a new plan (the prepayment screens' default
-// loan, no events) when `path` is empty, else the plan read from `path`.
+// Where a new plan's loan comes from: a prepayment screen's field texts.
+struct LoanTexts {
+    const ScreenDef* screen = nullptr;  // none: no prepayment screen was used in this run
+    FieldTexts texts;
+};
+
+// A plan window over `parent`: a new plan when `path` is empty, else the plan
+// read from `path`. A new plan has no events and the loan of `loan`'s texts
+// as that screen's calculation reads them; when they make none (no screen,
+// or its Calculate would end with a message), the prepayment screens'
+// default loan with its first payment next month.
 // Null, with `failure` set to the reader's message, when the file is refused.
-std::unique_ptr<TScheduleForm> MakePlanWindow(QWidget* parent, const QString& path, QString& failure);
+std::unique_ptr<TScheduleForm> MakePlanWindow(QWidget* parent, const QString& path, QString& failure,
+                                              const LoanTexts& loan = {});
 
 }  // namespace qm

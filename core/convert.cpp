@@ -116,6 +116,47 @@ std::optional<Real> StringToReal(std::string_view text, const RegionalSettings& 
     return value;  // ERANGE on underflow leaves the denormal or zero: accepted
 }
 
+std::optional<std::string> UngroupedRealText(std::string_view text, const RegionalSettings& settings)
+{
+    const std::string_view separator = settings.thousandsSeparator;
+    if (separator.empty() || separator == settings.decimalSeparator || ScanRealText(text, settings))
+        return std::nullopt;
+    // A no-break space is typed as a plain one.
+    const bool blank = separator == "\u00A0" || separator == "\u202F" || separator == " ";
+    auto separatorAt = [&](std::size_t pos) -> std::size_t {
+        if (text.substr(pos, separator.size()) == separator)
+            return separator.size();
+        return blank && pos < text.size() && text[pos] == ' ' ? 1 : 0;
+    };
+    std::size_t pos = skipBlanks(text, 0);
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+        ++pos;
+    std::string plain(text.substr(0, pos));
+    const std::size_t lead = pos;
+    while (pos < text.size() && isDigit(text[pos]))
+        plain += text[pos++];
+    if (pos == lead || pos - lead > 3)
+        return std::nullopt;
+    int groups = 0;
+    for (std::size_t width = separatorAt(pos); width > 0; width = separatorAt(pos)) {
+        const std::size_t start = pos + width;
+        std::size_t end = start;
+        while (end < text.size() && isDigit(text[end]))
+            ++end;
+        if (end - start != 3)
+            return std::nullopt;
+        plain += text.substr(start, 3);
+        pos = end;
+        ++groups;
+    }
+    if (groups == 0)
+        return std::nullopt;
+    plain += text.substr(pos);
+    if (!ScanRealText(plain, settings))
+        return std::nullopt;
+    return plain;
+}
+
 std::optional<YesNo> YesNoAnswer(std::string_view text)
 {
     if (text == "y" || text == "Y")

@@ -35,6 +35,12 @@ std::optional<RealText> ScanRealText(std::string_view text, const RegionalSettin
 // small becomes zero or denormal.
 std::optional<Real> StringToReal(std::string_view text, const RegionalSettings& settings);
 
+// A real field's text with the regional thousands separator between groups
+// of three digits of its whole part ("1.000", "100.000,5" under de_DE; a
+// plain blank stands for a blank separator): the text without them, which
+// then reads. Empty when the text reads as it is or is not grouped so.
+std::optional<std::string> UngroupedRealText(std::string_view text, const RegionalSettings& settings);
+
 // A y/n field: exactly one letter, "y" or "n" in either case, no blanks.
 enum class YesNo { Yes, No };
 std::optional<YesNo> YesNoAnswer(std::string_view text);

@@ -38,15 +38,15 @@ QColor colour::ink()
                       kTextContrast);
 }
 
-QColor colour::mutedInk()
+QColor colour::mutedInk() { return mutedOn(ink(), buttonFace()); }
+
+QColor colour::mutedOn(const QColor& text, const QColor& face)
 {
-    const QColor face = buttonFace();
     if (contrastRatio(muted, face) >= kTextContrast)
         return muted;
     // The greyest blend of the ink towards the face that still reads as
     // body text (on a dark face, a light grey); when the ink itself is
     // barely readable, that of dimmed text, so that grey stays apart.
-    const QColor text = ink();
     const double wanted = (contrastRatio(text, face) >= 7.0 ? kTextContrast : kDimContrast) * kGlyphMargin;
     QColor best = text;
     for (int step = 1; step < 64; ++step) {

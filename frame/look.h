@@ -35,6 +35,8 @@ QColor buttonFace();
 // pair is not: black on a light face, white on a dark one.
 QColor ink();       // captions, notes, results, descriptions
 QColor mutedInk();  // results from an earlier calculation: grey, still readable
+// The same grey for `text` on another `background` (a table's base).
+QColor mutedOn(const QColor& text, const QColor& background);
 QColor title();     // the main menu's titles: blue, lightened on a dark face
 }  // namespace colour
 

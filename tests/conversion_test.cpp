@@ -153,6 +153,49 @@ TEST(StringToReal, IgnoresTheProcessLocale)
     EXPECT_EQ(integer, 1500);
 }
 
+// A number typed with the thousands separator reads without it; anything
+// else that fails (a decimal comma under US settings, odd groups) is no
+// such number.
+TEST(UngroupedRealText, FindsNumbersTypedWithAThousandsSeparator)
+{
+    RegionalSettings german;
+    german.decimalSeparator = ",";
+    german.thousandsSeparator = ".";
+    RegionalSettings french;
+    french.decimalSeparator = ",";
+    french.thousandsSeparator = "\u202F";
+    const auto us = RegionalSettings::unitedStates();
+    struct Case {
+        const char* text;
+        const RegionalSettings* settings;
+        std::optional<std::string> plain;
+    };
+    const Case cases[] = {
+        {"1.000", &german, "1000"},
+        {"100.000", &german, "100000"},
+        {"-1.234.567,89", &german, "-1234567,89"},
+        {"  12.500 ", &german, "  12500 "},
+        {"1\u202F000", &french, "1000"},
+        {"250 000", &french, "250000"},
+        {"1,000", &us, "1000"},
+        {"1,000.5", &us, "1000.5"},
+        {"1000", &german, std::nullopt},     // reads as it is
+        {"12,5", &us, std::nullopt},         // a decimal comma, not a group
+        {"1.00", &german, std::nullopt},
+        {"1.0000", &german, std::nullopt},
+        {"1000.000", &german, std::nullopt},
+        {".000", &german, std::nullopt},
+        {"1..000", &german, std::nullopt},
+        {"1.000x", &german, std::nullopt},
+        {"1.000,5,5", &german, std::nullopt},
+        {"1 000", &us, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(UngroupedRealText(c.text, *c.settings), c.plain);
+    }
+}
+
 TEST(YesNoAnswer, TakesOneLetterInEitherCase)
 {
     EXPECT_EQ(YesNoAnswer("y"), YesNo::Yes);

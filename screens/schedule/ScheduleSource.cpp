@@ -36,6 +36,7 @@
 
 #include "core/convert.h"
 #include "core/format.h"
+#include "frame/accessible.h"
 #include "frame/frame.h"
 #include "frame/geometry.h"
 #include "frame/look.h"
@@ -111,8 +112,10 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
     if (schedule_.plan) {
         Plan = new PlanPanel(*schedule_.plan, settings_, this);
         connect(Plan, &PlanPanel::planChanged, this, &TScheduleForm::recompute);
-        connect(Plan, &PlanPanel::planRefused, this,
-                [this](const QString& why) { setDescribedText(PlanMessage, qtx("Plan"), why); });
+        connect(Plan, &PlanPanel::planRefused, this, [this](const QString& why) {
+            setDescribedText(PlanMessage, qtx("Plan"), why + qtx(". The figures below are of the plan before."));
+            showEarlier(true);
+        });
         Files = new PlanFiles(*this, *Plan, windowTitle());
         connect(Files, &PlanFiles::saved, this, [this](const QString& path) {
             setDescribedText(Status, qtx("Status"),
@@ -241,7 +244,7 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
     // Reading order: the switches left to right, the plan, the table, the buttons.
     std::vector<QWidget*> order = {WithButton, WithoutButton, ExactButton, LenderButton, MonthlyButton, YearlyButton};
     if (Plan)
-        for (QWidget* w : std::initializer_list<QWidget*>{Plan->LoanAmount, Plan->LoanRate, Plan->LoanTerm,
+        for (QWidget* w : std::initializer_list<QWidget*>{Plan->PlanName, Plan->LoanAmount, Plan->LoanRate, Plan->LoanTerm,
                                                           Plan->FirstMonth, Plan->FirstYear, Plan->Events,
                                                           Plan->AddKind, Plan->AddButton, Plan->EditButton, Plan->RemoveButton,
                                                           Plan->Insurance, Plan->PropertyValue, Plan->Premium,
@@ -275,9 +278,14 @@ void TScheduleForm::recompute()
     if (const std::optional<plan::PlanError>& error = exact.error ? exact.error : lender.error) {
         setDescribedText(PlanMessage, qtx("Plan"),
                          qs(error->message) + qtx(". The figures below are of the plan before."));
+        showEarlier(true);
         return;
     }
-    setDescribedText(PlanMessage, qtx("Plan"), {});
+    // An event or the name changed while a loan field still does not read:
+    // the figures are of the texts before it.
+    const QString& unread = Plan->unreadField();
+    setDescribedText(PlanMessage, qtx("Plan"),
+                     unread.isEmpty() ? QString() : unread + qtx(". The figures below are of the plan before."));
     const char* never = tx("This run never pays the loan off");
     schedule_.plan = p;
     schedule_.exactWith = schedule::ScheduleRunOf(exact.with, Model::Exact, Which::WithPrepayment, never);
@@ -302,8 +310,44 @@ void TScheduleForm::recompute()
     insuranceDates_[0] = exact.insurance;
     insuranceDates_[1] = lender.insurance;
     setDescribedText(Inputs, qtx("Loan"), inputsText());
+    earlier_ = !unread.isEmpty();
     refresh();
+    paintEarlier();
     fixTableWidth();
+}
+
+void TScheduleForm::showEarlier(bool earlier)
+{
+    if (earlier == earlier_)
+        return;
+    earlier_ = earlier;
+    paintEarlier();
+    if (chartBuilt_)
+        buildChart();
+}
+
+void TScheduleForm::paintEarlier()
+{
+    const QString description = earlier_ ? qtx(kEarlierCalculation) : QString();
+    const QPalette system = QApplication::palette(this);
+    for (QLabel* figures : {Totals, Comparison, Readout}) {
+        QPalette pal;  // inherits every role it does not set
+        if (earlier_)
+            pal.setColor(QPalette::WindowText, colour::mutedOn(system.color(QPalette::WindowText),
+                                                               system.color(QPalette::Window)));
+        figures->setPalette(pal);
+        figures->setAccessibleDescription(description);
+    }
+    QPalette table;
+    if (earlier_) {
+        const QColor grey = colour::mutedOn(system.color(QPalette::Text), system.color(QPalette::Base));
+        const QColor onBoth = readableOn(grey, system.color(QPalette::AlternateBase), kDimContrast);
+        for (auto group : {QPalette::Active, QPalette::Inactive})
+            table.setColor(group, QPalette::Text, onBoth);
+    }
+    Table->setPalette(table);
+    Table->setAccessibleDescription(description);
+    Chart->setAccessibleDescription(description);
 }
 
 const std::optional<plan::InsuranceDates>& TScheduleForm::insuranceDates() const
@@ -489,8 +533,12 @@ void TScheduleForm::changeEvent(QEvent* event)
 {
     // The chart takes its colours from the palette: a theme changed while
     // the window is open recolours it.
-    if (event->type() == QEvent::PaletteChange && chartBuilt_)
-        buildChart();
+    if (event->type() == QEvent::PaletteChange) {
+        if (earlier_)
+            paintEarlier();
+        if (chartBuilt_)
+            buildChart();
+    }
     QDialog::changeEvent(event);
 }
 
@@ -587,6 +635,8 @@ void TScheduleForm::buildChart()
     chart::Picture picture =
         SchedulePicture(schedule_, currentModel(), pal.color(QPalette::Base), pal.color(QPalette::Text),
                         pal.color(QPalette::Mid), &marks, qs(settings_.decimalSeparator));
+    if (earlier_)
+        GreyPicture(picture, colour::mutedOn(pal.color(QPalette::Text), pal.color(QPalette::Base)));
     picture.pointed = [this](qreal x) {
         if (std::isnan(x))
             readOutCurrentRow();

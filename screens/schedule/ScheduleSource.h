@@ -120,6 +120,9 @@ public:
 
     // Recomputes both models' runs of the plan as edited and shows them.
     void recompute();
+    // Whether the figures shown (table, totals, comparison, chart) are of the
+    // plan before an edit: a field that does not read or a plan refused.
+    bool figuresAreEarlier() const { return earlier_; }
 
     // The plain-words help on what the window shows.
     static QString helpText();
@@ -134,6 +137,10 @@ protected:
 
 private:
     void refresh();
+    // Greys the figures and describes them to screen readers as from an
+    // earlier calculation, or shows them as the plan's again.
+    void showEarlier(bool earlier);
+    void paintEarlier();
     const RunExtras* extrasOf(schedule::Model model, schedule::Which which) const;
     QString comparisonText() const;
     PlanMarks planMarks() const;
@@ -157,6 +164,7 @@ private:
     QSplitter* split_ = nullptr;
     bool headAsPlan_ = false;
     bool chartBuilt_ = false;  // the chart is first laid out at its shown size
+    bool earlier_ = false;
 };
 
 // Adds the Schedule button to a prepayment screen's button bar (between

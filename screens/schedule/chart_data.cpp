@@ -152,6 +152,19 @@ chart::Picture SchedulePicture(const schedule::Schedule& s, Model model, const Q
     return picture;
 }
 
+void GreyPicture(chart::Picture& picture, const QColor& mutedText)
+{
+    picture.text = mutedText;
+    const QColor back = picture.background.toRgb();
+    for (chart::Line& line : picture.lines) {
+        const QColor c = line.colour.toHsl();
+        const QColor grey = QColor::fromHsl(c.hslHue(), c.hslSaturation() / 4, c.lightness()).toRgb();
+        auto half = [](int a, int b) { return (a + b) / 2; };
+        line.colour = QColor(half(grey.red(), back.red()), half(grey.green(), back.green()),
+                             half(grey.blue(), back.blue()));
+    }
+}
+
 QString ChartReadout(const schedule::Schedule& s, Model model, Count monthIndex, const RegionalSettings& settings)
 {
     QStringList parts;

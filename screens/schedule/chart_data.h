@@ -35,6 +35,11 @@ chart::Picture SchedulePicture(const schedule::Schedule& s, schedule::Model mode
                                const QColor& text, const QColor& grid, const PlanMarks* marks = nullptr,
                                const QString& decimalPoint = QStringLiteral("."));
 
+// The picture greyed, for figures of a plan before an edit that does not
+// compute: its texts in `mutedText`, each line with a quarter of its colour,
+// halfway to the background (the dash of each still tells them apart).
+void GreyPicture(chart::Picture& picture, const QColor& mutedText);
+
 // What the chart shows in month `monthIndex`: the payment of each run that
 // falls then, its balance and the interest paid so far; a run already paid
 // off says so. Empty before the first payment.

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -47,11 +48,32 @@ const RegionalSettings& plainSettings()
     return plain;
 }
 
-const char* const kMonthNames[12] = {
-    NC_("month name", "January"), NC_("month name", "February"), NC_("month name", "March"),
-    NC_("month name", "April"),   NC_("month name", "May"),      NC_("month name", "June"),
-    NC_("month name", "July"),    NC_("month name", "August"),   NC_("month name", "September"),
-    NC_("month name", "October"), NC_("month name", "November"), NC_("month name", "December")};
+// The months a plan can name: years 1 to 9999, as the plan's checks take them.
+constexpr long long kFirstMonthIndex = 1 * 12 + 1;
+constexpr long long kLastMonthIndex = 9999 * 12 + 12;
+
+// "January 2028" for a payment number of a loan whose payment 1 falls in
+// `firstPayment`; empty where no calendar month falls.
+QString paymentMonth(Count firstPayment, long long payment)
+{
+    const long long index = firstPayment + payment - 1;
+    if (index < kFirstMonthIndex || index > kLastMonthIndex)
+        return {};
+    return qs(schedule::MonthYearText(static_cast<Count>(index)));
+}
+
+// Why a typed number does not read. An amount written with the regional
+// thousands separator ("1.000" under de_DE) is told that amounts take none.
+QString notANumber(const QString& name, const QString& text, const RegionalSettings& settings, bool amount)
+{
+    if (amount)
+        if (const std::optional<std::string> plain = UngroupedRealText(text.toStdString(), settings))
+            return qtx("%1: amounts take no thousands separator; type %2").arg(name, qs(*plain).trimmed());
+    return qtx("%1 must be a number").arg(name);
+}
+
+// The kinds AddKind offers, in newEvent's order.
+constexpr int kNewEventKinds = 5;
 
 }  // namespace
 
@@ -88,7 +110,7 @@ QStringList EventLines(const plan::Plan& plan, const RegionalSettings& settings)
     QStringList out;
     for (const PlanEvent& e : EventsOf(plan)) {
         QString line = EventKindText(e) + QStringLiteral(": ") + EventAmountText(e, settings) + QStringLiteral(", ") +
-                       EventWhenText(e);
+                       EventWhenText(e, plan.loan.firstPayment);
         if (!EventRecastText(e).isEmpty())
             line += qtx(", recast");
         out << line;
@@ -110,15 +132,19 @@ QString TypedDecimal(const plan::Decimal& d, const RegionalSettings& settings)
     return text.replace(QLatin1Char('.'), qs(settings.decimalSeparator));
 }
 
-QString AdjustableText(const plan::Adjustable& a, const RegionalSettings& settings)
+QString AdjustableText(const plan::Adjustable& a, const RegionalSettings& settings, Count firstPayment)
 {
     QStringList index;
     for (const plan::Decimal& d : a.index)
         index << TypedDecimal(d, settings);
-    QString text = qtx("Index (%1) + %2 from payment %3, every %4 payments")
+    const QString month = paymentMonth(firstPayment, a.firstChange);
+    QString text = (month.isEmpty() ? qtx("Index (%1) + %2 from payment %3, every %4 payments")
+                                    : qtx("Index (%1) + %2 from payment %3 (%5), every %4 payments"))
                        .arg(index.join(QStringLiteral("; ")), TypedDecimal(a.margin, settings))
                        .arg(a.firstChange)
                        .arg(a.every);
+    if (!month.isEmpty())
+        text = text.arg(month);
     auto cap = [&](const char* name, const std::optional<plan::Decimal>& d) {
         if (d)
             text += QStringLiteral("; ") + qtx(name).arg(TypedDecimal(*d, settings));
@@ -156,21 +182,36 @@ QString EventAmountText(const PlanEvent& event, const RegionalSettings& settings
     return amount ? qs(CurrencyText(*amount, settings)) : TypedDecimal(event.extra.amount, settings);
 }
 
-QString EventWhenText(const PlanEvent& event)
+QString EventWhenText(const PlanEvent& event, Count firstPayment)
 {
+    // "From payment 13, January 2028"; the number alone where no month falls.
+    auto from = [&](Count payment) {
+        const QString month = paymentMonth(firstPayment, payment);
+        return month.isEmpty() ? qtx("From payment %1").arg(payment)
+                               : qtx("From payment %1, %2").arg(payment).arg(month);
+    };
     if (event.kind == PlanEvent::Kind::RateChange)
-        return qtx("From payment %1").arg(event.rateChange.payment);
+        return from(event.rateChange.payment);
     const plan::Extra& e = event.extra;
     switch (e.kind) {
-    case ExtraKind::Monthly:
-        return e.to ? qtx("Payments %1 to %2").arg(e.from).arg(*e.to)
-                    : qtx("From payment %1").arg(e.from);
+    case ExtraKind::Monthly: {
+        if (!e.to)
+            return from(e.from);
+        const QString first = paymentMonth(firstPayment, e.from), last = paymentMonth(firstPayment, *e.to);
+        return first.isEmpty() || last.isEmpty()
+                   ? qtx("Payments %1 to %2").arg(e.from).arg(*e.to)
+                   : qtx("Payments %1 to %2, %3 to %4").arg(e.from).arg(*e.to).arg(first, last);
+    }
     case ExtraKind::Yearly: {
-        const QString month = QString::fromUtf8(txc("month name", kMonthNames[std::clamp(e.month, 1, 12) - 1]));
+        const QString month = qs(schedule::MonthName(std::clamp(e.month, 1, 12)));
         return e.to ? qtx("Each %1, %2 to %3").arg(month).arg(e.from).arg(*e.to)
                     : qtx("Each %1 from %2").arg(month).arg(e.from);
     }
-    case ExtraKind::Once: return qtx("Payment %1").arg(e.payment);
+    case ExtraKind::Once: {
+        const QString month = paymentMonth(firstPayment, e.payment);
+        return month.isEmpty() ? qtx("Payment %1").arg(e.payment)
+                               : qtx("Payment %1, %2").arg(e.payment).arg(month);
+    }
     case ExtraKind::TwoWeeks: return qtx("From the first payment");
     }
     return {};
@@ -185,8 +226,10 @@ QString EventRecastText(const PlanEvent& event)
 
 // ---------------------------------------------------------------------------
 
-EventDialog::EventDialog(const PlanEvent& event, RegionalSettings settings, Check check, QWidget* parent)
-    : QDialog(parent), event_(event), settings_(std::move(settings)), check_(std::move(check))
+EventDialog::EventDialog(const PlanEvent& event, RegionalSettings settings, Count firstPayment, Check check,
+                         QWidget* parent)
+    : QDialog(parent), event_(event), settings_(std::move(settings)), firstPayment_(firstPayment),
+      check_(std::move(check))
 {
     setObjectName(QStringLiteral("EventDialog"));
     setWindowTitle(EventKindText(event));
@@ -207,8 +250,8 @@ EventDialog::EventDialog(const PlanEvent& event, RegionalSettings settings, Chec
         auto optional = [&](const std::optional<plan::Decimal>& d) {
             return d ? TypedDecimal(*d, settings_) : QString();
         };
-        addField("FirstChange", qtx("&First change at payment:"), QString::number(a.firstChange),
-                 qtx("The first payment at an adjusted rate"));
+        addPaymentField("FirstChange", qtx("&First change at payment:"), QString::number(a.firstChange),
+                        qtx("The first payment at an adjusted rate"));
         addField("Every", qtx("Then &every (payments):"), QString::number(a.every),
                  qtx("12: once a year"));
         addField("Index", qtx("&Index values (percent):"), index.join(QStringLiteral("; ")),
@@ -226,18 +269,18 @@ EventDialog::EventDialog(const PlanEvent& event, RegionalSettings settings, Chec
         addField("RoundTo", qtx("&Round to (percent):"), TypedDecimal(a.roundTo, settings_),
                  qtx("The nearest step, ties up"));
     } else if (event.kind == PlanEvent::Kind::RateChange) {
-        addField("Payment", qtx("From &payment:"), QString::number(event.rateChange.payment),
-                 qtx("The first payment at the new rate; the payment is recomputed over the months left"));
+        addPaymentField("Payment", qtx("From &payment:"), QString::number(event.rateChange.payment),
+                        qtx("The first payment at the new rate; the payment is recomputed over the months left"));
         addField("Rate", qtx("New &rate (percent):"), TypedDecimal(event.rateChange.rate, settings_),
                  qtx("The annual rate in percent"));
     } else {
         switch (e.kind) {
         case ExtraKind::Monthly:
             addField("Amount", qtx("&Amount:"), TypedDecimal(e.amount, settings_), amount);
-            addField("From", qtx("&From payment:"), QString::number(e.from),
-                     qtx("The first payment that carries the extra"));
-            addField("To", qtx("&To payment:"), e.to ? QString::number(*e.to) : QString(),
-                     qtx("The last one; empty: to the end"));
+            addPaymentField("From", qtx("&From payment:"), QString::number(e.from),
+                            qtx("The first payment that carries the extra"));
+            addPaymentField("To", qtx("&To payment:"), e.to ? QString::number(*e.to) : QString(),
+                            qtx("The last one; empty: to the end"));
             break;
         case ExtraKind::Yearly:
             addField("Amount", qtx("&Amount:"), TypedDecimal(e.amount, settings_), amount);
@@ -250,8 +293,8 @@ EventDialog::EventDialog(const PlanEvent& event, RegionalSettings settings, Chec
             break;
         case ExtraKind::Once:
             addField("Amount", qtx("&Amount:"), TypedDecimal(e.amount, settings_), amount);
-            addField("Payment", qtx("With &payment:"), QString::number(e.payment),
-                     qtx("The payment number it is paid with"));
+            addPaymentField("Payment", qtx("With &payment:"), QString::number(e.payment),
+                            qtx("The payment number it is paid with"));
             Recast = new QCheckBox(qtx("&Recast: lower the payment after it, same term"), this);
             Recast->setObjectName(QStringLiteral("Recast"));
             Recast->setChecked(e.recast);
@@ -291,7 +334,85 @@ QLineEdit* EventDialog::addField(const char* name, const QString& caption, const
     return edit;
 }
 
+QLineEdit* EventDialog::addPaymentField(const char* name, const QString& caption, const QString& text,
+                                        const QString& help)
+{
+    auto* edit = new QLineEdit(text, this);
+    edit->setObjectName(QString::fromLatin1(name));
+    const QString accessible = QString(caption).remove(QLatin1Char('&')).remove(QLatin1Char(':'));
+    edit->setAccessibleName(accessible);
+    edit->setToolTip(help);
+    edit->setAccessibleDescription(help);
+    const int digit = edit->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    edit->setFixedWidth(digit * 6 + 16);
+    // The payment's calendar month: a list of the month names (a letter or
+    // the arrow keys choose) and the year typed; a whole year sets the payment.
+    auto* month = new QComboBox(this);
+    month->setObjectName(QString::fromLatin1(name) + QStringLiteral("Month"));
+    for (Count m = 1; m <= 12; ++m)
+        month->addItem(qs(schedule::MonthName(m)));
+    auto* year = new QLineEdit(this);
+    year->setObjectName(QString::fromLatin1(name) + QStringLiteral("Year"));
+    year->setMaxLength(4);
+    year->setFixedWidth(digit * 5 + 16);
+    const QString sets = qtx("The calendar month of that payment; changing it changes the payment number");
+    month->setAccessibleName(qtx("%1, month").arg(accessible));
+    year->setAccessibleName(qtx("%1, year").arg(accessible));
+    for (QWidget* w : std::initializer_list<QWidget*>{month, year}) {
+        w->setToolTip(sets);
+        w->setAccessibleDescription(sets);
+    }
+    auto* label = new QLabel(caption, this);
+    label->setBuddy(edit);
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit);
+    // TRANSLATORS: between a payment number and its month: "61 in June 2000".
+    row->addWidget(new QLabel(qtx("in"), this));
+    row->addWidget(month);
+    row->addWidget(year);
+    row->addStretch(1);
+    form_->addRow(label, row);
+
+    const auto fromPayment = [this, edit, month, year] {
+        const QScopedValueRollback<bool> busy(syncing_, true);
+        const std::optional<Count> n = StringToInteger(edit->text().toStdString());
+        const long long index = n ? static_cast<long long>(firstPayment_) + *n - 1 : 0;
+        if (index >= kFirstMonthIndex && index <= kLastMonthIndex) {
+            month->setCurrentIndex(plan::PlanMonthOf(static_cast<Count>(index)) - 1);
+            year->setText(QString::number(plan::PlanYearOf(static_cast<Count>(index))));
+        } else {
+            month->setCurrentIndex(-1);
+            year->clear();
+        }
+    };
+    const auto fromMonth = [this, edit, month, year] {
+        if (syncing_ || month->currentIndex() < 0)
+            return;
+        // A year still being typed ("20") sets nothing yet.
+        const std::optional<Count> y = StringToInteger(year->text().toStdString());
+        if (!y || *y < 1000 || *y > 9999)
+            return;
+        const QScopedValueRollback<bool> busy(syncing_, true);
+        edit->setText(QString::number(*y * 12 + month->currentIndex() + 1 - firstPayment_ + 1));
+    };
+    connect(edit, &QLineEdit::textChanged, this, [this, fromPayment] {
+        if (!syncing_)
+            fromPayment();
+    });
+    connect(month, &QComboBox::currentIndexChanged, this, fromMonth);
+    connect(year, &QLineEdit::textChanged, this, fromMonth);
+    // A year left half typed shows the payment's own again.
+    connect(year, &QLineEdit::editingFinished, this, fromPayment);
+    fromPayment();
+    return edit;
+}
+
 QLineEdit* EventDialog::field(const char* name) const { return findChild<QLineEdit*>(QString::fromLatin1(name)); }
+
+QComboBox* EventDialog::monthOf(const char* name) const
+{
+    return findChild<QComboBox*>(QString::fromLatin1(name) + QStringLiteral("Month"));
+}
 
 std::optional<QString> EventDialog::read()
 {
@@ -299,7 +420,7 @@ std::optional<QString> EventDialog::read()
         QLineEdit* edit = field(name);
         edit->setFocus(Qt::OtherFocusReason);
         edit->selectAll();
-        return qtx("%1 must be a number").arg(edit->accessibleName().trimmed());
+        return notANumber(edit->accessibleName().trimmed(), edit->text(), settings_, std::string_view(name) == "Amount");
     };
     auto integer = [&](const char* name, Count& out) {
         const std::optional<Count> v = StringToInteger(field(name)->text().toStdString());
@@ -417,7 +538,19 @@ PlanPanel::PlanPanel(plan::Plan plan, RegionalSettings settings, QWidget* parent
         });
         return edit;
     };
+    PlanName = new QLineEdit(this);
+    PlanName->setObjectName(QStringLiteral("PlanName"));
+    PlanName->setAccessibleName(qtx("Plan name"));
+    PlanName->setPlaceholderText(qtx("Unnamed"));
+    connect(PlanName, &QLineEdit::editingFinished, this, [this] {
+        const std::string name = PlanName->text().trimmed().toStdString();
+        if (name == plan_.name)
+            return;
+        plan_.name = name;
+        emit planChanged();
+    });
     LoanAmount = field("LoanAmount", qtx("Loan amount"), 12);
+    PlanName->setMinimumWidth(LoanAmount->minimumWidth());
     LoanRate = field("LoanRate", qtx("Rate (percent)"), 7);
     LoanTerm = field("LoanTerm", qtx("Term (months)"), 4);
     FirstMonth = field("FirstMonth", qtx("First payment month"), 3);
@@ -428,6 +561,7 @@ PlanPanel::PlanPanel(plan::Plan plan, RegionalSettings settings, QWidget* parent
         label->setBuddy(w);
         loan->addRow(label, w);
     };
+    row(qtx("Name:"), PlanName);
     row(qtx("Loan &amount:"), LoanAmount);
     row(qtx("Ra&te (percent):"), LoanRate);
     row(qtx("Term (month&s):"), LoanTerm);
@@ -472,22 +606,9 @@ PlanPanel::PlanPanel(plan::Plan plan, RegionalSettings settings, QWidget* parent
     AddKind = new QComboBox(this);
     AddKind->setObjectName(QStringLiteral("AddKind"));
     AddKind->setAccessibleName(qtx("Kind of event to add"));
-    auto extra = [](ExtraKind k) {
-        PlanEvent e;
-        e.extra.kind = k;
-        e.extra.amount = {"100"};
-        return e;
-    };
-    PlanEvent yearly = extra(ExtraKind::Yearly);
-    yearly.extra.from = plan::PlanYearOf(plan_.loan.firstPayment) + 1;
-    PlanEvent rate;
-    rate.kind = PlanEvent::Kind::RateChange;
-    rate.rateChange = {std::min<Count>(61, plan_.loan.term), plan_.loan.rate};
-    newEvents_ = {extra(ExtraKind::Monthly), yearly, extra(ExtraKind::Once), extra(ExtraKind::TwoWeeks), rate};
-    for (const PlanEvent& e : newEvents_)
-        AddKind->addItem(EventKindText(e));
-    connect(AddButton, &QPushButton::clicked, this,
-            [this] { addEvent(newEvents_.at(static_cast<std::size_t>(std::max(0, AddKind->currentIndex())))); });
+    for (int k = 0; k < kNewEventKinds; ++k)
+        AddKind->addItem(EventKindText(newEvent(k)));
+    connect(AddButton, &QPushButton::clicked, this, [this] { addEvent(newEvent(std::max(0, AddKind->currentIndex()))); });
     connect(EditButton, &QPushButton::clicked, this, &PlanPanel::editEvent);
     connect(RemoveButton, &QPushButton::clicked, this, &PlanPanel::removeEvent);
     auto* eventButtons = new QVBoxLayout;
@@ -553,7 +674,7 @@ PlanPanel::PlanPanel(plan::Plan plan, RegionalSettings settings, QWidget* parent
     layout->addLayout(sections);
 
     // Reading order: the loan, the events and their buttons, the insurance.
-    QWidget* const order[] = {LoanAmount, LoanRate,    LoanTerm,  FirstMonth,    FirstYear,
+    QWidget* const order[] = {PlanName, LoanAmount, LoanRate,    LoanTerm,  FirstMonth,    FirstYear,
                               Events,     AddKind,     AddButton,  EditButton,   RemoveButton, Insurance,
                               PropertyValue, Premium, Adjustable, AdjustableButton};
     for (std::size_t k = 1; k < std::size(order); ++k)
@@ -568,7 +689,7 @@ void PlanPanel::fillAdjustable()
 {
     const QSignalBlocker quiet(Adjustable);
     Adjustable->setChecked(plan_.adjustable.has_value());
-    AdjustableSummary->setText(plan_.adjustable ? AdjustableText(*plan_.adjustable, settings_)
+    AdjustableSummary->setText(plan_.adjustable ? AdjustableText(*plan_.adjustable, settings_, plan_.loan.firstPayment)
                                                 : qtx("A rate that follows an index after a first change"));
     AdjustableSummary->setAccessibleName(qtx("Adjustable rate: ") + AdjustableSummary->text());
     keepWhole(AdjustableSummary);
@@ -585,7 +706,7 @@ void PlanPanel::editAdjustable()
         event.adjustable.index = {plan_.loan.rate};
         event.adjustable.margin = {"0"};
     }
-    EventDialog dialog(event, settings_, [this](const PlanEvent& e) {
+    EventDialog dialog(event, settings_, plan_.loan.firstPayment, [this](const PlanEvent& e) {
         plan::Plan tried = plan_;
         tried.adjustable = e.adjustable;
         return plan::CheckPlan(tried);
@@ -602,6 +723,7 @@ void PlanPanel::editAdjustable()
 void PlanPanel::setPlan(plan::Plan plan)
 {
     plan_ = std::move(plan);
+    unread_.clear();
     fillFields();
     fillEvents();
     fillAdjustable();
@@ -610,6 +732,7 @@ void PlanPanel::setPlan(plan::Plan plan)
 
 void PlanPanel::fillFields()
 {
+    PlanName->setText(qs(plan_.name));
     LoanAmount->setText(TypedDecimal(plan_.loan.amount, settings_));
     LoanRate->setText(TypedDecimal(plan_.loan.rate, settings_));
     LoanTerm->setText(QString::number(plan_.loan.term));
@@ -628,7 +751,7 @@ void PlanPanel::fillEvents()
     Events->setRowCount(static_cast<int>(events.size()));
     for (std::size_t k = 0; k < events.size(); ++k) {
         const QString cells[] = {EventKindText(events[k]), EventAmountText(events[k], settings_),
-                                 EventWhenText(events[k]), EventRecastText(events[k])};
+                                 EventWhenText(events[k], plan_.loan.firstPayment), EventRecastText(events[k])};
         for (int c = 0; c < 4; ++c)
             Events->setItem(static_cast<int>(k), c, new QTableWidgetItem(cells[c]));
     }
@@ -641,10 +764,15 @@ void PlanPanel::fillEvents()
 
 void PlanPanel::readFields()
 {
-    auto fail = [this](QLineEdit* edit) {
+    const auto refuse = [this](QLineEdit* edit, const QString& why) {
         edit->setFocus(Qt::OtherFocusReason);
         edit->selectAll();
-        emit planRefused(qtx("%1 must be a number").arg(edit->accessibleName()));
+        unread_ = why;
+        emit planRefused(why);
+    };
+    const auto fail = [&](QLineEdit* edit) {
+        const bool amount = edit == LoanAmount || edit == PropertyValue || edit == Premium;
+        refuse(edit, notANumber(edit->accessibleName(), edit->text(), settings_, amount));
     };
     plan::Plan next = plan_;
     const std::optional<plan::Decimal> amount = PlanDecimal(LoanAmount->text().toStdString(), settings_);
@@ -657,12 +785,8 @@ void PlanPanel::readFields()
     if (!term)
         return fail(LoanTerm);
     const std::optional<Count> month = StringToInteger(FirstMonth->text().toStdString());
-    if (!month || *month < 1 || *month > 12) {
-        FirstMonth->setFocus(Qt::OtherFocusReason);
-        FirstMonth->selectAll();
-        emit planRefused(qtx("First payment month must be 1 to 12"));
-        return;
-    }
+    if (!month || *month < 1 || *month > 12)
+        return refuse(FirstMonth, qtx("First payment month must be 1 to 12"));
     const std::optional<Count> year = StringToInteger(FirstYear->text().toStdString());
     if (!year)
         return fail(FirstYear);
@@ -677,10 +801,40 @@ void PlanPanel::readFields()
             return fail(Premium);
         next.insurance = plan::Insurance{*value, *premium};
     }
-    if (next == plan_)
+    // Texts that read again after one did not: the figures are the plan's again.
+    const bool wasUnread = !unread_.isEmpty();
+    unread_.clear();
+    if (next == plan_ && !wasUnread)
         return;
     plan_ = std::move(next);
     emit planChanged();
+}
+
+PlanEvent PlanPanel::newEvent(int index) const
+{
+    const plan::Loan& loan = plan_.loan;
+    const Count term = std::max<Count>(1, loan.term);
+    PlanEvent e;
+    e.extra.amount = {"100"};
+    switch (index) {
+    case 0: e.extra.kind = ExtraKind::Monthly; break;
+    case 1:
+        // With the first payment's month, from its year: payment 1, 13, 25...
+        e.extra.kind = ExtraKind::Yearly;
+        e.extra.month = plan::PlanMonthOf(loan.firstPayment);
+        e.extra.from = plan::PlanYearOf(loan.firstPayment);
+        break;
+    case 2:
+        e.extra.kind = ExtraKind::Once;
+        e.extra.payment = std::min<Count>(12, term);
+        break;
+    case 3: e.extra.kind = ExtraKind::TwoWeeks; break;
+    default:
+        e.kind = PlanEvent::Kind::RateChange;
+        e.rateChange = {std::min<Count>(61, term), loan.rate};
+        break;
+    }
+    return e;
 }
 
 std::optional<plan::PlanError> PlanPanel::checkWith(const std::vector<PlanEvent>& events) const
@@ -691,7 +845,7 @@ std::optional<plan::PlanError> PlanPanel::checkWith(const std::vector<PlanEvent>
 void PlanPanel::addEvent(const PlanEvent& kind)
 {
     std::vector<PlanEvent> events = EventsOf(plan_);
-    EventDialog dialog(kind, settings_, [&](const PlanEvent& e) {
+    EventDialog dialog(kind, settings_, plan_.loan.firstPayment, [&](const PlanEvent& e) {
         std::vector<PlanEvent> tried = events;
         tried.push_back(e);
         return checkWith(tried);
@@ -718,7 +872,7 @@ void PlanPanel::editEvent()
     if (row < 0 || row >= static_cast<int>(events.size()))
         return;
     const auto k = static_cast<std::size_t>(row);
-    EventDialog dialog(events[k], settings_, [&](const PlanEvent& e) {
+    EventDialog dialog(events[k], settings_, plan_.loan.firstPayment, [&](const PlanEvent& e) {
         std::vector<PlanEvent> tried = events;
         tried[k] = e;
         return checkWith(tried);

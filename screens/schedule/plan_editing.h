@@ -37,18 +37,21 @@ struct PlanEvent {
     plan::Adjustable adjustable;
 };
 
-// The adjustable rate in a line: "Index + 2.75 from payment 61, every 12 payments; ...".
-QString AdjustableText(const plan::Adjustable& a, const RegionalSettings& settings);
+// The adjustable rate in a line: "Index + 2.75 from payment 61 (June 2000), every 12 payments; ...";
+// `firstPayment` is the loan's (a month index).
+QString AdjustableText(const plan::Adjustable& a, const RegionalSettings& settings, Count firstPayment);
 
 // The plan's events in the order listed: extras, then rate changes.
 std::vector<PlanEvent> EventsOf(const plan::Plan& plan);
 // The plan with `events` in place of its extras and rate changes.
 plan::Plan WithEvents(plan::Plan plan, const std::vector<PlanEvent>& events);
 
-// The list's columns for an event: kind, amount, when, recast.
+// The list's columns for an event: kind, amount, when, recast. When names
+// each payment's month beside its number ("Payment 13, January 2028") for a
+// loan whose payment 1 falls in month index `firstPayment`.
 QString EventKindText(const PlanEvent& event);
 QString EventAmountText(const PlanEvent& event, const RegionalSettings& settings);
-QString EventWhenText(const PlanEvent& event);
+QString EventWhenText(const PlanEvent& event, Count firstPayment);
 QString EventRecastText(const PlanEvent& event);
 
 // The events in a line each, for the printout.
@@ -59,17 +62,23 @@ QString TypedDecimal(const plan::Decimal& d, const RegionalSettings& settings);
 
 // One event's dialog. `check` says why a plan with the event edited in
 // cannot be computed (empty: it can); the dialog stays open with that
-// message until it can, or is cancelled.
+// message until it can, or is cancelled. Each payment number has its
+// calendar month beside it, a list of months and a year ("FromMonth",
+// "FromYear" beside "From"), for the loan whose payment 1 falls in month
+// index `firstPayment`: either side sets the other.
 class EventDialog : public QDialog {
     Q_OBJECT
 
 public:
     using Check = std::function<std::optional<plan::PlanError>(const PlanEvent&)>;
-    EventDialog(const PlanEvent& event, RegionalSettings settings, Check check, QWidget* parent = nullptr);
+    EventDialog(const PlanEvent& event, RegionalSettings settings, Count firstPayment, Check check,
+                QWidget* parent = nullptr);
 
     const PlanEvent& event() const { return event_; }
-    // The field with this object name ("Amount", "From", ...), or null.
+    // The field with this object name ("Amount", "From", "FromYear", ...), or null.
     QLineEdit* field(const char* name) const;
+    // The list of months beside a payment field ("From"), or null.
+    QComboBox* monthOf(const char* name) const;
     QCheckBox* Recast = nullptr;
     QPushButton* OkButton = nullptr;
 
@@ -77,16 +86,21 @@ public:
 
 private:
     QLineEdit* addField(const char* name, const QString& caption, const QString& text, const QString& help);
+    // A payment number's field with its month and year beside it.
+    QLineEdit* addPaymentField(const char* name, const QString& caption, const QString& text, const QString& help);
     // The typed event, or a message naming the field that does not read.
     std::optional<QString> read();
 
     PlanEvent event_;
     RegionalSettings settings_;
+    Count firstPayment_;
     Check check_;
     QFormLayout* form_ = nullptr;
+    bool syncing_ = false;  // a payment and its month setting each other
 };
 
-// The panel: loan, events, insurance. Every change emits planChanged.
+// The panel: the plan's name, loan, events, insurance. Every change emits
+// planChanged.
 class PlanPanel : public QGroupBox {
     Q_OBJECT
 
@@ -96,6 +110,7 @@ public:
     const plan::Plan& plan() const { return plan_; }
     void setPlan(plan::Plan plan);
 
+    QLineEdit* PlanName;
     QLineEdit* LoanAmount;
     QLineEdit* LoanRate;
     QLineEdit* LoanTerm;
@@ -120,6 +135,9 @@ public:
     // The adjustable rate's dialog; cancelled on a plan without one, the
     // section is switched off again.
     void editAdjustable();
+    // Why a loan or insurance field's text does not read (the field named),
+    // empty while they all read: the plan is then that of the texts before.
+    const QString& unreadField() const { return unread_; }
 
 signals:
     void planChanged();
@@ -133,10 +151,13 @@ private:
     void fillAdjustable();
     void readFields();
     std::optional<plan::PlanError> checkWith(const std::vector<PlanEvent>& events) const;
+    // What Add starts from for the kind at `index` in AddKind: the plan's
+    // own first year, rate and payments inside its term.
+    PlanEvent newEvent(int index) const;
 
     plan::Plan plan_;
     RegionalSettings settings_;
-    std::vector<PlanEvent> newEvents_;  // what Add starts from, in AddKind's order
+    QString unread_;
 };
 
 }  // namespace qm

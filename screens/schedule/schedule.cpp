@@ -123,14 +123,19 @@ std::string IsoMonth(Count monthIndex)
     return buf;
 }
 
-std::string MonthYearText(Count monthIndex)
+std::string MonthName(Count month)
 {
     static constexpr const char* kNames[12] = {
         NC_("month name", "January"), NC_("month name", "February"), NC_("month name", "March"),
         NC_("month name", "April"),   NC_("month name", "May"),      NC_("month name", "June"),
         NC_("month name", "July"),    NC_("month name", "August"),   NC_("month name", "September"),
         NC_("month name", "October"), NC_("month name", "November"), NC_("month name", "December")};
-    return std::string(txc("month name", kNames[MonthOf(monthIndex) - 1])) + " " + std::to_string(YearOf(monthIndex));
+    return txc("month name", kNames[month - 1]);
+}
+
+std::string MonthYearText(Count monthIndex)
+{
+    return MonthName(MonthOf(monthIndex)) + " " + std::to_string(YearOf(monthIndex));
 }
 
 std::string PlainAmount(const ScheduleRun& run, Real amount)

@@ -104,6 +104,8 @@ inline Count MonthOf(Count monthIndex) { return (monthIndex - 1) % 12 + 1; }
 
 // "1995-06".
 std::string IsoMonth(Count monthIndex);
+// "June" for 6, in the user's language.
+std::string MonthName(Count month);
 // "June 1995".
 std::string MonthYearText(Count monthIndex);
 

@@ -249,7 +249,8 @@ WindowMaker eventDialog(qm::PlanEvent::Kind kind, qm::plan::ExtraKind extra = qm
         e.adjustable.margin = {"2.75"};
         e.adjustable.roundTo = {"0.125"};
         return std::unique_ptr<QWidget>(std::make_unique<qm::EventDialog>(
-            e, qm::appRegionalSettings(), [](const qm::PlanEvent&) { return std::optional<qm::plan::PlanError>(); }));
+            e, qm::appRegionalSettings(), 2020 * 12 + 1,
+            [](const qm::PlanEvent&) { return std::optional<qm::plan::PlanError>(); }));
     };
 }
 

@@ -3,8 +3,10 @@
 // a file that is gone dropped with a note) and a bad file refused in a box
 // with the menu left as it was.
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 
 #include "app/Mainsource.h"
 #include "app/plans.h"
+#include "frame/frame.h"
 #include "frame/startup.h"
 #include "plan/plan_file.h"
 #include "screens/schedule/ScheduleSource.h"
@@ -97,12 +100,64 @@ private slots:
         QCOMPARE(shown.loan.amount.text, std::string("100000"));
         QCOMPARE(shown.loan.rate.text, std::string("8.5"));
         QCOMPARE(shown.loan.term, 360);
+        // No prepayment screen was used: the first payment is next month.
+        const QDate next = QDate::currentDate().addMonths(1);
+        QCOMPARE(shown.loan.firstPayment, next.year() * 12 + next.month());
         QVERIFY(shown.extras.empty() && shown.rateChanges.empty() && !shown.insurance && !shown.adjustable);
         QVERIFY(!modified);
         QCOMPARE(title, QStringLiteral("QM Schedule[*]"));
         // No screen made it: its loan line is headed as a plan.
         QVERIFY2(heading.startsWith(QStringLiteral("Plan: loan of $100,000.00")), qPrintable(heading));
         QCOMPARE(menu->PlanWindow, nullptr);
+    }
+
+    // New Plan starts from the loan last typed in a prepayment screen in this
+    // run, as that screen reads its texts; texts it refuses leave the default
+    // loan starting next month.
+    void newPlanStartsFromTheLastPrepaymentLoan_data()
+    {
+        QTest::addColumn<bool>("target");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("Prepayment Summary") << false << "250000" << true;
+        QTest::newRow("Prepayment Target") << true << "250000" << true;
+        QTest::newRow("refused texts") << false << "250000x" << false;
+    }
+
+    void newPlanStartsFromTheLastPrepaymentLoan()
+    {
+        QFETCH(bool, target);
+        QFETCH(QString, amount);
+        QFETCH(bool, taken);
+        // The other screen first: the last one used is the one that counts.
+        duringModal([&] { target ? menu->PresummbuttonClick() : menu->PreTargbuttonClick(); },
+                    [](QWidget* w) { qobject_cast<qm::TCalcForm*>(w)->ExitButton->click(); });
+        duringModal([&] { target ? menu->PreTargbuttonClick() : menu->PresummbuttonClick(); }, [&](QWidget* w) {
+            auto* form = qobject_cast<qm::TCalcForm*>(w);
+            QVERIFY(form);
+            const std::pair<const char*, QString> typed[] = {
+                {"LnBal", amount}, {"AnnRte", "6.25"}, {"Trm", "25"}, {"LnStMm", "3"}, {"LnStCcyy", "2027"}};
+            for (const auto& [name, text] : typed)
+                form->field(name)->setText(text);
+            if (target) {
+                form->field("Targmm")->setText("1");
+                form->field("Targccyy")->setText("2045");
+            }
+            form->ExitButton->click();
+        });
+        qm::plan::Plan shown;
+        const qm::test::ModalRun run = duringModal([&] { menu->NewPlanClick(); }, [&](QWidget* w) {
+            auto* window = qobject_cast<qm::TScheduleForm*>(w);
+            QVERIFY(window);
+            shown = window->Plan->plan();
+            window->CloseButton->click();
+        });
+        const QDate next = QDate::currentDate().addMonths(1);
+        const qm::plan::Loan want = taken ? qm::plan::Loan{{"250000"}, {"6.25"}, 300, 2027 * 12 + 3}
+                                          : qm::plan::Loan{{"100000"}, {"8.5"}, 360, next.year() * 12 + next.month()};
+        QCOMPARE(run.windowsSeen, 1);
+        QCOMPARE(shown.loan, want);
+        QVERIFY(shown.extras.empty() && shown.rateChanges.empty());
     }
 
     // A plan opened from the menu shows in its window and heads the recent list.

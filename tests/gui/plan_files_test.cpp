@@ -442,6 +442,39 @@ private slots:
         QCOMPARE(contents(american), contents(german));
     }
 
+    // The plan's name, typed in the panel: the title follows it (before the
+    // file's own name), it is kept in the file and shown again on opening;
+    // emptied, the file's name titles the window again.
+    void nameEditedInTheWindowAndKept()
+    {
+        QTemporaryDir dir;
+        const auto form = newWindow();
+        QCOMPARE(form->Plan->PlanName->text(), QString());
+        form->Plan->PlanName->setFocus();
+        QTest::keyClicks(form->Plan->PlanName, QStringLiteral("  Retirement by 60 "));
+        QTest::keyClick(form->Plan->PlanName, Qt::Key_Tab);
+        QCOMPARE(form->Plan->plan().name, std::string("Retirement by 60"));
+        QCOMPARE(shownTitle(*form), QStringLiteral("Retirement by 60* - QM Schedule"));
+
+        const QString path = dir.filePath(QStringLiteral("plan-a.qmplan"));
+        QCOMPARE(form->Files->saveTo(path), QString());
+        QCOMPARE(shownTitle(*form), QStringLiteral("Retirement by 60 - QM Schedule"));
+        const qm::plan::PlanFileRead back = qm::plan::ReadPlanFile(QFile::encodeName(path).toStdString());
+        QVERIFY(back.plan);
+        QCOMPARE(back.plan->name, std::string("Retirement by 60"));
+
+        const auto opener = newWindow();
+        QCOMPARE(opener->openPlanFile(path), QString());
+        QCOMPARE(opener->Plan->PlanName->text(), QStringLiteral("Retirement by 60"));
+        QCOMPARE(shownTitle(*opener), QStringLiteral("Retirement by 60 - QM Schedule"));
+        opener->Plan->PlanName->setFocus();
+        opener->Plan->PlanName->selectAll();
+        QTest::keyClick(opener->Plan->PlanName, Qt::Key_Delete);
+        QTest::keyClick(opener->Plan->PlanName, Qt::Key_Tab);
+        QCOMPARE(opener->Plan->plan().name, std::string());
+        QCOMPARE(shownTitle(*opener), QStringLiteral("plan-a* - QM Schedule"));
+    }
+
     // Save As adds the extension and offers the plans' filter.
     void saveAsDialog()
     {

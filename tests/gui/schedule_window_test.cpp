@@ -815,7 +815,7 @@ private slots:
         // The plan's fields and buttons come between the switches and the
         // table; the insurance's and the adjustable rate's fields are off
         // while they are.
-        const QStringList plan{"LoanAmount", "LoanRate",   "LoanTerm",     "FirstMonth", "FirstYear",
+        const QStringList plan{"PlanName", "LoanAmount", "LoanRate",   "LoanTerm",     "FirstMonth", "FirstYear",
                                "Events",     "AddKind",     "AddButton",  "EditButton",   "RemoveButton", "Insurance",
                                "Adjustable"};
         const QStringList expected =
@@ -1501,7 +1501,11 @@ private slots:
             at = QApplication::focusWidget();
             QTest::keyClick(at, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(at, QStringLiteral("61"));
-            QTest::keyClick(at, Qt::Key_Tab);
+            // Past the payment's month and year to Recast.
+            for (const char* next : {"PaymentMonth", "PaymentYear", "Recast"}) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
+            }
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
@@ -1514,7 +1518,7 @@ private slots:
         expected.extras.push_back(windfall);
         QCOMPARE(form->Plan->plan(), expected);
         QVERIFY(showsPlan(*form, expected));
-        QCOMPARE(eventRow(*form, 1), (QStringList{"One-time extra", "$10,000.00", "Payment 61", "Recast"}));
+        QCOMPARE(eventRow(*form, 1), (QStringList{"One-time extra", "$10,000.00", "Payment 61, June 2000", "Recast"}));
 
         // The first event, edited: 75 a month from payment 13 to 120.
         form->Plan->Events->selectRow(0);
@@ -1531,7 +1535,8 @@ private slots:
         expected.extras[0].to = 120;
         QCOMPARE(form->Plan->plan(), expected);
         QVERIFY(showsPlan(*form, expected));
-        QCOMPARE(eventRow(*form, 0), (QStringList{"Monthly extra", "$75.00", "Payments 13 to 120", ""}));
+        QCOMPARE(eventRow(*form, 0),
+                 (QStringList{"Monthly extra", "$75.00", "Payments 13 to 120, June 1996 to May 2005", ""}));
 
         // By keyboard in the list: Enter edits the selected event.
         form->activateWindow();
@@ -1595,6 +1600,8 @@ private slots:
         QTest::newRow("letters") << "From" << "x" << "From payment must be a number";
         QTest::newRow("past the term") << "From" << "361" << "";  // the plan's own message
         QTest::newRow("last before first") << "To" << "0" << "";
+        QTest::newRow("thousands separator") << "Amount" << "2,500"
+                                             << "Amount: amounts take no thousands separator; type 2500";
     }
 
     void eventDialogRefuses()
@@ -1684,7 +1691,230 @@ private slots:
         form->Plan->LoanAmount->setText(QStringLiteral("12,5"));
         form->Plan->LoanAmount->setModified(true);
         emit form->Plan->LoanAmount->editingFinished();
-        QCOMPARE(form->PlanMessage->text(), QStringLiteral("Loan amount must be a number"));
+        QCOMPARE(form->PlanMessage->text(),
+                 QStringLiteral("Loan amount must be a number. The figures below are of the plan before."));
+    }
+
+    // Each event's month beside its payment number, in the list and the
+    // dialogs; a dialog's month and year set the payment number and the
+    // payment sets them, a year still being typed setting nothing.
+    void eventMonthsBesidePaymentNumbers()
+    {
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        qm::plan::Plan p = form->Plan->plan();
+        p.extras.clear();
+        p.loan.firstPayment = 2027 * 12 + 1;  // payment 1 in January 2027
+        form->Plan->setPlan(p);
+
+        qm::plan::Extra once;
+        duringModal([&] { addKind(*form, 2); }, [&](QWidget* w) {
+            auto* dialog = qobject_cast<qm::EventDialog*>(w);
+            QVERIFY(dialog);
+            // Leaving a field by Tab needs the dialog to have the focus.
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QLineEdit* payment = dialog->field("Payment");
+            QComboBox* month = dialog->monthOf("Payment");
+            QLineEdit* year = dialog->field("PaymentYear");
+            QVERIFY(month && year);
+            QCOMPARE(month->count(), 12);
+            QCOMPARE(month->itemText(0), QStringLiteral("January"));
+            auto shown = [&] { return month->currentText() + QLatin1Char(' ') + year->text(); };
+            QCOMPARE(payment->text() + QLatin1Char(' ') + shown(), QStringLiteral("12 December 2027"));
+            payment->setText(QStringLiteral("13"));
+            QCOMPARE(shown(), QStringLiteral("January 2028"));
+            // By keyboard: two months on in the list, then another year typed.
+            month->setFocus();
+            QTest::keyClick(month, Qt::Key_Down);
+            QTest::keyClick(month, Qt::Key_Down);
+            QCOMPARE(payment->text(), QStringLiteral("15"));
+            year->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), year);
+            year->selectAll();
+            QTest::keyClicks(year, QStringLiteral("20"));
+            QCOMPARE(payment->text(), QStringLiteral("15"));
+            QTest::keyClicks(year, QStringLiteral("29"));
+            QCOMPARE(payment->text(), QStringLiteral("27"));
+            // Half typed and left: the payment's own year again.
+            year->selectAll();
+            QTest::keyClicks(year, QStringLiteral("203"));
+            QTest::keyClick(year, Qt::Key_Tab);
+            QCOMPARE(shown(), QStringLiteral("March 2029"));
+            QCOMPARE(payment->text(), QStringLiteral("27"));
+            // Before payment 1 no month falls: none is shown.
+            payment->setText(QStringLiteral("-40000"));
+            QCOMPARE(month->currentIndex(), -1);
+            QCOMPARE(year->text(), QString());
+            payment->setText(QStringLiteral("39"));
+            QCOMPARE(shown(), QStringLiteral("March 2030"));
+            dialog->OkButton->click();
+        });
+        QCOMPARE(form->Plan->plan().extras.size(), 1u);
+        QCOMPARE(form->Plan->plan().extras[0].payment, 39);
+
+        // The other payment fields: To may stay empty (to the end), and so
+        // does its month.
+        duringModal([&] { addKind(*form, 0); }, [&](QWidget* w) {
+            auto* dialog = qobject_cast<qm::EventDialog*>(w);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->monthOf("From")->currentText() + ' ' + dialog->field("FromYear")->text(),
+                     QStringLiteral("January 2027"));
+            QCOMPARE(dialog->monthOf("To")->currentIndex(), -1);
+            QCOMPARE(dialog->field("ToYear")->text(), QString());
+            dialog->monthOf("To")->setCurrentIndex(11);
+            QCOMPARE(dialog->field("To")->text(), QString());  // no year yet
+            dialog->field("ToYear")->setText(QStringLiteral("2031"));
+            QCOMPARE(dialog->field("To")->text(), QStringLiteral("60"));
+            dialog->field("From")->setText(QStringLiteral("13"));
+            dialog->OkButton->click();
+        });
+        duringModal([&] { addKind(*form, 4); }, [&](QWidget* w) {
+            auto* dialog = qobject_cast<qm::EventDialog*>(w);
+            QVERIFY(dialog);
+            dialog->monthOf("Payment")->setCurrentIndex(6);
+            dialog->field("PaymentYear")->setText(QStringLiteral("2033"));
+            dialog->field("Rate")->setText(QStringLiteral("5.5"));
+            dialog->OkButton->click();
+        });
+        QCOMPARE(form->Plan->plan().rateChanges.size(), 1u);
+        QCOMPARE(form->Plan->plan().rateChanges[0].payment, 79);
+        QCOMPARE(eventRow(*form, 0), (QStringList{"One-time extra", "$100.00", "Payment 39, March 2030", ""}));
+        QCOMPARE(eventRow(*form, 1),
+                 (QStringList{"Monthly extra", "$100.00", "Payments 13 to 60, January 2028 to December 2031", ""}));
+        QCOMPARE(eventRow(*form, 2), (QStringList{"Rate change", "5.5 percent", "From payment 79, July 2033", ""}));
+        // A new first payment moves every month listed.
+        p = form->Plan->plan();
+        p.loan.firstPayment += 1;
+        form->Plan->setPlan(p);
+        QCOMPARE(eventRow(*form, 0).value(2), QStringLiteral("Payment 39, April 2030"));
+        // The adjustable rate names the month of its first change, too.
+        p.rateChanges.clear();
+        p.adjustable = qm::plan::Adjustable{61, 12, {{"4"}}, {"2.75"}, {}, {}, {}, {}, {"0.125"}};
+        form->Plan->setPlan(p);
+        QVERIFY2(form->Plan->AdjustableSummary->text().contains(QStringLiteral("from payment 61 (February 2032)")),
+                 qPrintable(form->Plan->AdjustableSummary->text()));
+    }
+
+    // A new event starts from the plan as it is now (here one opened after
+    // the window was made from a 1995 loan): its first year and month, its
+    // rate, payments inside its term; no month of 1995 anywhere.
+    void newEventsStartFromThePlan_data()
+    {
+        QTest::addColumn<int>("term");
+        QTest::newRow("thirty years") << 360;
+        QTest::newRow("six months") << 6;
+    }
+
+    void newEventsStartFromThePlan()
+    {
+        QFETCH(int, term);
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        qm::plan::Plan p;
+        p.loan = {{"320000"}, {"6.125"}, term, 2027 * 12 + 4};
+        form->Plan->setPlan(p);
+        QMap<QString, QString> seen;  // "kind/field": text
+        for (int kind = 0; kind < form->Plan->AddKind->count(); ++kind)
+            duringModal([&] { addKind(*form, kind); }, [&](QWidget* w) {
+                auto* dialog = qobject_cast<qm::EventDialog*>(w);
+                QVERIFY(dialog);
+                for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+                    seen[QStringLiteral("%1/%2").arg(kind).arg(edit->objectName())] = edit->text();
+                for (QComboBox* month : dialog->findChildren<QComboBox*>())
+                    seen[QStringLiteral("%1/%2").arg(kind).arg(month->objectName())] = month->currentText();
+                // As it starts, the event is one the plan takes.
+                const std::vector<SeenBox> boxes = boxesDuring([&] { dialog->OkButton->click(); });
+                QVERIFY2(boxes.empty(), qPrintable(boxes.empty() ? QString() : boxes[0].text));
+            });
+        QCOMPARE(seen.value("1/Month"), QStringLiteral("4"));
+        QCOMPARE(seen.value("1/From"), QStringLiteral("2027"));
+        QCOMPARE(seen.value("4/Rate"), QStringLiteral("6.125"));
+        QCOMPARE(seen.value("2/Payment"), QString::number(std::min(12, term)));
+        QCOMPARE(seen.value("4/Payment"), QString::number(std::min(61, term)));
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+            QVERIFY2(!it.value().contains(QStringLiteral("199")), qPrintable(it.key() + ": " + it.value()));
+        QCOMPARE(form->Plan->plan().extras.size(), 4u);
+        QCOMPARE(form->Plan->plan().rateChanges.size(), 1u);
+        QCOMPARE(form->PlanMessage->text(), QString());
+    }
+
+    // A loan field that does not read greys the figures below (they are of
+    // the plan before) and says so to screen readers, until it reads again;
+    // an amount typed with the German thousands separator is told why.
+    void unreadFieldGreysTheFigures()
+    {
+        const qm::RegionalSettings& de = germany();
+        auto form = std::make_unique<qm::TScheduleForm>(
+            sc::BuildSchedule(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields, de), de), de);
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        const QPalette normal = form->Totals->palette();
+        const QColor ink = normal.color(QPalette::WindowText), face = normal.color(QPalette::Window);
+        const QColor cells = form->Table->palette().color(QPalette::Text);
+        auto lineColours = [&] {
+            QList<QColor> out;
+            if (QChart* chart = chartOf(*form))
+                for (QAbstractSeries* series : chart->series())
+                    if (auto* line = qobject_cast<QLineSeries*>(series))
+                        out << line->pen().color();
+            return out;
+        };
+        const QList<QColor> colours = lineColours();
+        auto type = [&](QLineEdit* edit, const QString& text) {
+            edit->setText(text);
+            edit->setModified(true);
+            emit edit->editingFinished();
+        };
+        auto expectEarlier = [&](bool earlier) {
+            QCOMPARE(form->figuresAreEarlier(), earlier);
+            const QString described = earlier ? QStringLiteral("From an earlier calculation") : QString();
+            for (QWidget* figures : std::initializer_list<QWidget*>{form->Table, form->Totals, form->Comparison,
+                                                                    form->Chart, form->Readout})
+                QCOMPARE(figures->accessibleDescription(), described);
+            const QColor totals = form->Totals->palette().color(QPalette::WindowText);
+            const QColor table = form->Table->palette().color(QPalette::Text);
+            if (!earlier) {
+                QCOMPARE(totals, ink);
+                QCOMPARE(table, cells);
+                QCOMPARE(lineColours(), colours);
+                return;
+            }
+            QVERIFY(totals != ink && table != cells);
+            QVERIFY(contrast(totals, face) >= 3.0 && contrast(totals, face) < contrast(ink, face));
+            QVERIFY(contrast(table, form->Table->palette().color(QPalette::Base)) >= 3.0);
+            const QList<QColor> greyed = lineColours();
+            QCOMPARE(greyed.size(), colours.size());
+            for (qsizetype k = 0; k < greyed.size(); ++k)
+                QVERIFY(greyed[k].hslSaturation() < colours[k].hslSaturation());
+        };
+        expectEarlier(false);
+
+        const int rows = form->model()->rowCount();
+        type(form->Plan->LoanAmount, QStringLiteral("100.000"));
+        QCOMPARE(form->PlanMessage->text(),
+                 QStringLiteral("Loan amount: amounts take no thousands separator; type 100000. The figures below "
+                                "are of the plan before."));
+        QCOMPARE(QApplication::focusWidget(), form->Plan->LoanAmount);
+        expectEarlier(true);
+        QCOMPARE(form->model()->rowCount(), rows);
+        // Still greyed while another edit (the plan's name) recomputes.
+        type(form->Plan->PlanName, QStringLiteral("Bonus plan"));
+        QCOMPARE(form->Plan->plan().name, std::string("Bonus plan"));
+        expectEarlier(true);
+        QVERIFY(form->PlanMessage->text().startsWith(QStringLiteral("Loan amount: amounts take")));
+        // Typed as it reads, and as it was before: the figures are the plan's again.
+        type(form->Plan->LoanAmount, QStringLiteral("100000"));
+        QCOMPARE(form->PlanMessage->text(), QString());
+        expectEarlier(false);
+        // A plan the engine refuses greys them too.
+        type(form->Plan->LoanTerm, QStringLiteral("601"));
+        expectEarlier(true);
+        type(form->Plan->LoanTerm, QStringLiteral("240"));
+        expectEarlier(false);
+        QVERIFY(showsPlan(*form, form->Plan->plan(), de));
+        // A decimal comma that is no group is just not a number.
+        type(form->Plan->LoanAmount, QStringLiteral("1.00"));
+        QCOMPARE(form->PlanMessage->text(),
+                 QStringLiteral("Loan amount must be a number. The figures below are of the plan before."));
     }
 
     // A plan with a rate change and mortgage insurance: the table gains the
