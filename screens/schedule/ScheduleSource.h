@@ -22,6 +22,7 @@ class QLabel;
 class QPrinter;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSplitter;
 class QTableView;
 
@@ -50,6 +51,8 @@ public:
     // The loan and its events, editable; null when the screen's loan gives
     // no plan (then the window shows the screen's schedule only).
     PlanPanel* Plan = nullptr;
+    // Holds the plan: it scrolls where the window is too low for all of it.
+    QScrollArea* PlanScroll = nullptr;
     // Why the plan as edited cannot be computed; the results shown stay
     // those of the last plan that could.
     QLabel* PlanMessage;
@@ -140,6 +143,7 @@ private:
     const std::optional<plan::InsuranceDates>& insuranceDates() const;
     void buildChart();
     void fixTableWidth();
+    void sharePlanHeight();
     void readOutCurrentRow();
     QString inputsText() const;
     QString totalsText() const;
@@ -155,6 +159,8 @@ private:
     std::optional<plan::InsuranceDates> insuranceDates_[2];
     const ChartModule& chartModule_;
     QSplitter* split_ = nullptr;
+    QSplitter* planSplit_ = nullptr;  // the plan above, the figures below
+    bool planHeightChosen_ = false;   // the user has moved its handle
     bool headAsPlan_ = false;
     bool chartBuilt_ = false;  // the chart is first laid out at its shown size
 };

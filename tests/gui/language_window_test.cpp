@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QDialogButtonBox>
@@ -103,15 +104,28 @@ QRect inWindow(QWidget* w, const QRect& r)
     return QRect(w->mapTo(w->window(), r.topLeft()), r.size());
 }
 
+// What of a widget is in sight: a part scrolled out of a scroll area's
+// view is not drawn over what lies beside the view (it is one scroll away).
+QRect inSight(QWidget* w)
+{
+    QRect box = inWindow(w, w->rect());
+    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p->parentWidget()); area && area->viewport() == p)
+            box &= inWindow(p, p->rect());
+    return box;
+}
+
 // Every text a window shows, with the box it is drawn in.
 QList<Shown> textsOf(QWidget* window)
 {
     QList<Shown> shown;
     QHash<QString, int> seen;
     auto add = [&](QWidget* w, const QString& text) {
+        const QRect box = inSight(w);
+        if (box.isEmpty())
+            return;
         const int n = seen[w->objectName()]++;
-        shown.append({n ? w->objectName() + QLatin1Char('#') + QString::number(n) : w->objectName(), text,
-                      inWindow(w, w->rect()), w});
+        shown.append({n ? w->objectName() + QLatin1Char('#') + QString::number(n) : w->objectName(), text, box, w});
     };
     for (QLabel* l : window->findChildren<QLabel*>()) {
         if (!l->isVisibleTo(window) || l->text().trimmed().isEmpty())
@@ -134,11 +148,11 @@ QList<Shown> framesOf(QWidget* window)
 {
     QList<Shown> shown;
     for (QGroupBox* g : window->findChildren<QGroupBox*>())
-        if (g->isVisibleTo(window))
-            shown.append({g->objectName(), g->title(), inWindow(g, g->rect()), g});
+        if (g->isVisibleTo(window) && !inSight(g).isEmpty())
+            shown.append({g->objectName(), g->title(), inSight(g), g});
     for (QComboBox* c : window->findChildren<QComboBox*>())
-        if (c->isVisibleTo(window))
-            shown.append({c->objectName(), c->currentText(), inWindow(c, c->rect()), c});
+        if (c->isVisibleTo(window) && !inSight(c).isEmpty())
+            shown.append({c->objectName(), c->currentText(), inSight(c), c});
     return shown;
 }
 
