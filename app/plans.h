@@ -21,8 +21,9 @@ void RememberPlan(const QString& path);
 void ForgetPlan(const QString& path);
 void ClearRecentPlans();
 
-// A plan window over `parent`: a new plan (the prepayment screens' default
-// loan, no events) when `path` is empty, else the plan read from `path`.
+// A plan window (a top-level one when `parent` is null): a new plan (the
+// prepayment screens' default loan, no events) when `path` is empty, else
+// the plan read from `path`.
 // Null, with `failure` set to the reader's message, when the file is refused.
 std::unique_ptr<TScheduleForm> MakePlanWindow(QWidget* parent, const QString& path, QString& failure);
 

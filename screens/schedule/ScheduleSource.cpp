@@ -890,9 +890,15 @@ void TScheduleForm::SavePlanButtonClick() { Files->save(); }
 
 void TScheduleForm::done(int result)
 {
-    if (Files && isVisible() && !Files->mayClose())
+    if (Files && isVisible() && !asked_ && !Files->mayClose())
         return;
     QDialog::done(result);
+}
+
+void TScheduleForm::closeWithoutAsking()
+{
+    asked_ = true;
+    close();
 }
 
 // ---------------------------------------------------------------------------
@@ -941,6 +947,8 @@ void openSchedule(TCalcForm& form)
         return;
     }
     TScheduleForm window(std::move(s), settings, &form);
+    // Modal over its screen (and the menu below it); plan windows stay usable.
+    window.setWindowModality(Qt::WindowModal);
     window.exec();
 }
 

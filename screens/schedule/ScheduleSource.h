@@ -129,6 +129,8 @@ public:
 
     // Closes, unless the plan has unsaved changes and the user cancels.
     void done(int result) override;
+    // Closes without asking about unsaved changes: the user was asked already.
+    void closeWithoutAsking();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -161,6 +163,7 @@ private:
     QSplitter* split_ = nullptr;
     QSplitter* planSplit_ = nullptr;  // the plan above, the figures below
     bool planHeightChosen_ = false;   // the user has moved its handle
+    bool asked_ = false;              // about unsaved changes, elsewhere
     bool headAsPlan_ = false;
     bool chartBuilt_ = false;  // the chart is first laid out at its shown size
 };
