@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -140,7 +141,40 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
     whenPaletteChanges(this, [this] { applyColours(); });
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    for (const QPointer<TScheduleForm>& window : std::as_const(planWindows_))
+        delete window.data();
+}
+
+QList<TScheduleForm*> TMainForm::planWindows() const
+{
+    QList<TScheduleForm*> open;
+    for (const QPointer<TScheduleForm>& window : planWindows_)
+        if (window && window->isVisible())
+            open << window.data();
+    return open;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    const QList<TScheduleForm*> open = planWindows();
+    for (TScheduleForm* window : open) {
+        if (!window->Files || !window->Files->isModified())
+            continue;
+        // The plan asked about is in front, its title naming it.
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+        if (!window->Files->mayClose()) {
+            event->ignore();
+            return;
+        }
+    }
+    for (TScheduleForm* window : open)
+        window->closeWithoutAsking();
+    QWidget::closeEvent(event);
+}
 
 void TMainForm::applyColours()
 {
@@ -197,9 +231,28 @@ void TMainForm::showPlanWindow(std::unique_ptr<TScheduleForm> window)
 {
     connect(window->Files, &PlanFiles::saved, this, [](const QString& path) { RememberPlan(path); });
     connect(window->Files, &PlanFiles::opened, this, [](const QString& path) { RememberPlan(path); });
-    PlanWindow = window.get();
-    window->exec();
-    PlanWindow = nullptr;
+    // A window of its own, as a document is: not modal, with its own place
+    // among the desktop's windows; above the menu, which stays on top.
+    window->setWindowModality(Qt::NonModal);
+    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    // One plan beside another: a step down and right of the last one, where
+    // the screen has room for it.
+    planWindows_.removeAll(nullptr);
+    const QList<TScheduleForm*> open = planWindows();
+    if (const QScreen* screen = open.isEmpty() ? nullptr : open.back()->screen()) {
+        const int step = fontMetrics().height() * 2;
+        const QRect last = open.back()->frameGeometry();
+        const QRect next = last.translated(step, step);
+        if (screen->availableGeometry().contains(next))
+            window->move(open.back()->pos() + QPoint(step, step));
+    }
+    TScheduleForm* shown = window.release();
+    planWindows_.append(shown);
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
 }
 
 void TMainForm::NewPlanClick()
@@ -217,7 +270,7 @@ void TMainForm::NewPlanClick()
         }
     }
     QString failure;
-    if (auto window = MakePlanWindow(this, {}, failure, loan))
+    if (auto window = MakePlanWindow(nullptr, {}, failure, loan))
         showPlanWindow(std::move(window));
 }
 
@@ -250,6 +303,8 @@ void TMainForm::comparePlans(const QStringList& paths)
     for (const QString& path : paths)
         RememberPlan(path);
     CompareWindow = &compare;
+    // Modal over the menu, as a screen is; the plan windows stay usable.
+    compare.setWindowModality(Qt::WindowModal);
     compare.exec();
     CompareWindow = nullptr;
 }
@@ -265,8 +320,22 @@ void TMainForm::openPlan(const QString& path)
                             .arg(QDir::toNativeSeparators(full)));
         return;
     }
+    // A plan open already comes to the front: two windows on one file would
+    // each save over the other's changes.
+    const QString canonical = QFileInfo(full).canonicalFilePath();
+    for (TScheduleForm* open : planWindows()) {
+        const QString path = open->Files ? open->Files->path() : QString();
+        if (!path.isEmpty() && !canonical.isEmpty() && QFileInfo(path).canonicalFilePath() == canonical) {
+            RememberPlan(full);
+            if (open->isMinimized())
+                open->showNormal();
+            open->raise();
+            open->activateWindow();
+            return;
+        }
+    }
     QString failure;
-    std::unique_ptr<TScheduleForm> window = MakePlanWindow(this, full, failure);
+    std::unique_ptr<TScheduleForm> window = MakePlanWindow(nullptr, full, failure);
     if (!window) {
         showWarning(this, qtx(kPlanRefusedTitle), failure);
         return;

@@ -1,6 +1,8 @@
 // The main menu: five calculator descriptions and the buttons that open them.
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <exception>
@@ -51,8 +53,9 @@ public:
     TPreTargForm* PreTargForm = nullptr;
     TRefForm* RefForm = nullptr;
     TSellingForm* SellingForm = nullptr;
-    TScheduleForm* PlanWindow = nullptr;
     TCompareForm* CompareWindow = nullptr;
+    // The plan windows open now, in the order they were opened.
+    QList<TScheduleForm*> planWindows() const;
 
     void QualifybuttonClick();
     void PresummbuttonClick();
@@ -62,21 +65,28 @@ public:
     void ExitQMbuttonClick();
     void NewPlanClick();
     void OpenPlanClick();
-    // Opens the plan in `path` in its window over the menu, or says in a box
-    // why the file is refused (the menu stays as it was). A recent plan whose
+    // Opens the plan in `path` in a window of its own beside the menu, or
+    // says in a box why the file is refused (the menu stays as it was). A
+    // plan already open is brought to the front instead. A recent plan whose
     // file is gone is dropped from the list, with a note.
     void openPlan(const QString& path);
     // Two to four plan files side by side in the Compare window; a refused
     // file is reported in a box and nothing opens.
     void comparePlans(const QStringList& paths);
 
-    // Creates a screen with `create`, shows it modally and destroys it however
+    // Creates a screen with `create`, shows it modal over the menu (the plan
+    // windows stay usable beside it) and destroys it however
     // it closes; `reference` holds it meanwhile. A screen that cannot be made
     // is reported in the application error box and the menu goes on.
     // A screen opened again in the same run shows the texts its fields had
     // when it closed (its results empty); a new run starts from the defaults.
     template <class Form, class Factory>
     void openScreen(Form*& reference, Factory create);
+
+protected:
+    // Asks about every plan with unsaved changes (Save / Discard / Cancel
+    // each); Cancel keeps the menu and every plan open.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void applyColours();
@@ -87,6 +97,8 @@ private:
     const ScreenDef* loanScreen_ = nullptr;
     void showPlanWindow(std::unique_ptr<TScheduleForm> window);
     void fillPlansMenu();
+    // Owned here: each is deleted when it closes, the rest with the menu.
+    QList<QPointer<TScheduleForm>> planWindows_;
 
     template <class Form>
     void openScreen(Form*& reference)
@@ -109,6 +121,7 @@ void TMainForm::openScreen(Form*& reference, Factory create)
     if (const auto kept = keptTexts_.find(id); kept != keptTexts_.end())
         form->setFieldTexts(kept->second);
     reference = form.get();
+    form->setWindowModality(Qt::WindowModal);
     form->exec();
     reference = nullptr;
     keptTexts_[id] = form->fieldTexts();

@@ -167,7 +167,7 @@ int main(int argc, char* argv[])
     qm::useSystemLanguage();
     qm::TMainForm menu;
     menu.show();
-    // Once the menu runs: the plan window is modal over it.
+    // Once the menu runs: the plan's window opens beside it.
     const QString plan = planFile ? QFile::decodeName(planFile) : QString();
     if (!plan.isEmpty())
         QTimer::singleShot(0, &menu, [&menu, plan] { menu.openPlan(plan); });

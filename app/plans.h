@@ -29,7 +29,7 @@ struct LoanTexts {
     FieldTexts texts;
 };
 
-// A plan window over `parent`: a new plan when `path` is empty, else the plan
+// A plan window (a top-level one when `parent` is null): a new plan when `path` is empty, else the plan
 // read from `path`. A new plan has no events and the loan of `loan`'s texts
 // as that screen's calculation reads them; when they make none (no screen,
 // or its Calculate would end with a message), the prepayment screens'

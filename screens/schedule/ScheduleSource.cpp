@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSplitter>
@@ -59,6 +60,11 @@ using schedule::Which;
 namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// The height the window opens at where the screen has it, and what is left
+// of a screen's height for a window manager's title bar and frame.
+constexpr int kOpenHeight = 900;
+constexpr int kTitleBarRoom = 40;
 
 // A label read out by screen readers as its caption and its text, not the
 // caption alone.
@@ -160,7 +166,7 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
     }
     Chart->setObjectName(QStringLiteral("Chart"));
     Chart->setAccessibleName(qtx("Chart of the balance and the interest paid"));
-    Chart->setMinimumSize(360, 280);
+    Chart->setMinimumSize(360, 200);
     Chart->setFocusPolicy(Qt::NoFocus);
     Readout = label("Readout");
     // A fixed height: a longer or shorter readout never moves the chart.
@@ -219,14 +225,48 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
     buttons->addStretch(1);
     buttons->addWidget(CloseButton);
 
+    auto* results = new QWidget(this);
+    auto* resultsLayout = new QVBoxLayout(results);
+    resultsLayout->setContentsMargins(0, 0, 0, 0);
+    resultsLayout->addWidget(PlanMessage);
+    resultsLayout->addWidget(ModelNote);
+    resultsLayout->addWidget(split_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Inputs);
     layout->addLayout(switches);
-    if (Plan)
-        layout->addWidget(Plan);
-    layout->addWidget(PlanMessage);
-    layout->addWidget(ModelNote);
-    layout->addWidget(split_, 1);
+    if (Plan) {
+        // A small screen or a large font: the plan scrolls, and its handle
+        // gives the table and the chart the height the plan does not need.
+        PlanScroll = new QScrollArea(this);
+        PlanScroll->setObjectName(QStringLiteral("PlanScroll"));
+        PlanScroll->setWidget(Plan);
+        PlanScroll->setWidgetResizable(true);
+        PlanScroll->setFrameShape(QFrame::NoFrame);
+        PlanScroll->setFocusPolicy(Qt::NoFocus);
+        PlanScroll->setMinimumHeight(Plan->LoanAmount->sizeHint().height() * 2);
+        // Tab into a field scrolled out of sight brings it into view.
+        connect(qApp, &QApplication::focusChanged, PlanScroll, [this](QWidget*, QWidget* now) {
+            if (now && Plan->isAncestorOf(now))
+                PlanScroll->ensureWidgetVisible(now);
+        });
+        planSplit_ = new QSplitter(Qt::Vertical, this);
+        planSplit_->setObjectName(QStringLiteral("PlanSplitter"));
+        planSplit_->addWidget(PlanScroll);
+        planSplit_->addWidget(results);
+        planSplit_->setStretchFactor(0, 0);
+        planSplit_->setStretchFactor(1, 1);
+        planSplit_->setChildrenCollapsible(false);
+        layout->addWidget(planSplit_, 1);
+        // Until the user moves the handle, a plan that needs more or less
+        // height (insurance, an adjustable rate, another file) gets it.
+        connect(planSplit_, &QSplitter::splitterMoved, this, [this] { planHeightChosen_ = true; });
+        connect(Plan, &PlanPanel::planChanged, this, [this] {
+            if (chartBuilt_)
+                sharePlanHeight();
+        });
+    } else {
+        layout->addWidget(results, 1);
+    }
     layout->addWidget(Totals);
     layout->addWidget(Comparison);
     layout->addWidget(TotalsNote);
@@ -258,10 +298,17 @@ TScheduleForm::TScheduleForm(schedule::Schedule s, RegionalSettings settings, QW
         setTabOrder(order[k - 1], order[k]);
 
     fixTableWidth();
-    // Wide enough for the whole table beside the chart, where the screen has room.
-    const int whole = minimumSizeHint().width() + Table->maximumWidth() - Table->minimumWidth();
+    // Wide enough for the whole plan, and for the whole table beside the
+    // chart, where the screen has room; no higher than the screen below a
+    // title bar.
+    int least = minimumSizeHint().width();
+    if (Plan)
+        least = std::max(least, Plan->sizeHint().width() + PlanScroll->verticalScrollBar()->sizeHint().width() +
+                                    layout->contentsMargins().left() + layout->contentsMargins().right());
+    const int whole = least + Table->maximumWidth() - Table->minimumWidth();
     const QScreen* shown = screen();
-    resize(std::max(1100, std::min(whole, shown ? shown->availableGeometry().width() : whole)), 820);
+    const QRect room = shown ? shown->availableGeometry() : QRect(0, 0, whole, kOpenHeight + kTitleBarRoom);
+    resize(std::min(room.width(), std::max(1100, whole)), std::min(kOpenHeight, room.height() - kTitleBarRoom));
     refresh();
     Table->setFocus();
 }
@@ -523,10 +570,28 @@ void TScheduleForm::showEvent(QShowEvent* event)
 {
     if (!chartBuilt_) {
         chartBuilt_ = true;
+        sharePlanHeight();
         buildChart();
         readOutCurrentRow();
     }
     QDialog::showEvent(event);
+}
+
+void TScheduleForm::sharePlanHeight()
+{
+    if (!planSplit_ || planHeightChosen_)
+        return;
+    // The sizes as they are now: a plan just opened or edited changes them,
+    // and the layouts pass that up one by one, nested ones last.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QLayout* nested : Plan->findChildren<QLayout*>())
+        nested->invalidate();
+    // The whole plan where it takes at most about half of the height; else it
+    // scrolls, and the rest goes to the table and the chart.
+    const int total = planSplit_->height() - planSplit_->handleWidth();
+    const int plan = std::min(PlanScroll->widget()->sizeHint().height(),
+                              std::max(PlanScroll->minimumHeight(), total * 11 / 20));
+    planSplit_->setSizes({plan, total - plan});
 }
 
 void TScheduleForm::changeEvent(QEvent* event)
@@ -893,9 +958,15 @@ void TScheduleForm::SavePlanButtonClick() { Files->save(); }
 
 void TScheduleForm::done(int result)
 {
-    if (Files && isVisible() && !Files->mayClose())
+    if (Files && isVisible() && !asked_ && !Files->mayClose())
         return;
     QDialog::done(result);
+}
+
+void TScheduleForm::closeWithoutAsking()
+{
+    asked_ = true;
+    close();
 }
 
 // ---------------------------------------------------------------------------
@@ -944,6 +1015,8 @@ void openSchedule(TCalcForm& form)
         return;
     }
     TScheduleForm window(std::move(s), settings, &form);
+    // Modal over its screen (and the menu below it); plan windows stay usable.
+    window.setWindowModality(Qt::WindowModal);
     window.exec();
 }
 

@@ -22,6 +22,7 @@ class QLabel;
 class QPrinter;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSplitter;
 class QTableView;
 
@@ -50,6 +51,8 @@ public:
     // The loan and its events, editable; null when the screen's loan gives
     // no plan (then the window shows the screen's schedule only).
     PlanPanel* Plan = nullptr;
+    // Holds the plan: it scrolls where the window is too low for all of it.
+    QScrollArea* PlanScroll = nullptr;
     // Why the plan as edited cannot be computed; the results shown stay
     // those of the last plan that could.
     QLabel* PlanMessage;
@@ -129,6 +132,8 @@ public:
 
     // Closes, unless the plan has unsaved changes and the user cancels.
     void done(int result) override;
+    // Closes without asking about unsaved changes: the user was asked already.
+    void closeWithoutAsking();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -147,6 +152,7 @@ private:
     const std::optional<plan::InsuranceDates>& insuranceDates() const;
     void buildChart();
     void fixTableWidth();
+    void sharePlanHeight();
     void readOutCurrentRow();
     QString inputsText() const;
     QString totalsText() const;
@@ -162,6 +168,9 @@ private:
     std::optional<plan::InsuranceDates> insuranceDates_[2];
     const ChartModule& chartModule_;
     QSplitter* split_ = nullptr;
+    QSplitter* planSplit_ = nullptr;  // the plan above, the figures below
+    bool planHeightChosen_ = false;   // the user has moved its handle
+    bool asked_ = false;              // about unsaved changes, elsewhere
     bool headAsPlan_ = false;
     bool chartBuilt_ = false;  // the chart is first laid out at its shown size
     bool earlier_ = false;

@@ -288,8 +288,15 @@ Q_DECL_EXPORT void qm_chart_draw_view(QWidget* view, const qm::chart::Picture* p
 
 Q_DECL_EXPORT void qm_chart_render_view(QWidget* view, QPainter* painter, const QRectF* target)
 {
-    if (auto* chartView = qobject_cast<QChartView*>(view); chartView && painter && target)
-        chartView->render(painter, *target);
+    auto* chartView = qobject_cast<QChartView*>(view);
+    if (!chartView || !painter || !target || target->isEmpty())
+        return;
+    // Laid out in the page's proportions, not the window's: the wide, low
+    // chart of a small screen would print as little more than its legend.
+    const QSize shown = chartView->size();
+    chartView->resize(shown.width(), qRound(shown.width() * target->height() / target->width()));
+    chartView->render(painter, *target);
+    chartView->resize(shown);
 }
 
 Q_DECL_EXPORT void qm_chart_mark_view(QWidget* view, qreal x)

@@ -585,7 +585,9 @@ PlanPanel::PlanPanel(plan::Plan plan, RegionalSettings settings, QWidget* parent
     Events->setTabKeyNavigation(false);
     Events->horizontalHeader()->setStretchLastSection(true);
     Events->setMinimumWidth(420);
-    Events->setMaximumHeight(Events->fontMetrics().height() * 9);
+    // Rows as compact as the schedule's, in whatever height the panel has.
+    Events->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Events->verticalHeader()->setDefaultSectionSize(Events->fontMetrics().height() + 6);
     connect(Events, &QTableWidget::cellDoubleClicked, this, [this] { editEvent(); });
     // From the keyboard: Enter edits the selected event, Delete removes it.
     auto* edit = new QAction(qtx("Edit"), Events);

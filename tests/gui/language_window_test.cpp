@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QDialogButtonBox>
@@ -104,15 +105,28 @@ QRect inWindow(QWidget* w, const QRect& r)
     return QRect(w->mapTo(w->window(), r.topLeft()), r.size());
 }
 
+// What of a widget is in sight: a part scrolled out of a scroll area's
+// view is not drawn over what lies beside the view (it is one scroll away).
+QRect inSight(QWidget* w)
+{
+    QRect box = inWindow(w, w->rect());
+    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p->parentWidget()); area && area->viewport() == p)
+            box &= inWindow(p, p->rect());
+    return box;
+}
+
 // Every text a window shows, with the box it is drawn in.
 QList<Shown> textsOf(QWidget* window)
 {
     QList<Shown> shown;
     QHash<QString, int> seen;
     auto add = [&](QWidget* w, const QString& text) {
+        const QRect box = inSight(w);
+        if (box.isEmpty())
+            return;
         const int n = seen[w->objectName()]++;
-        shown.append({n ? w->objectName() + QLatin1Char('#') + QString::number(n) : w->objectName(), text,
-                      inWindow(w, w->rect()), w});
+        shown.append({n ? w->objectName() + QLatin1Char('#') + QString::number(n) : w->objectName(), text, box, w});
     };
     for (QLabel* l : window->findChildren<QLabel*>()) {
         if (!l->isVisibleTo(window) || l->text().trimmed().isEmpty())
@@ -135,11 +149,11 @@ QList<Shown> framesOf(QWidget* window)
 {
     QList<Shown> shown;
     for (QGroupBox* g : window->findChildren<QGroupBox*>())
-        if (g->isVisibleTo(window))
-            shown.append({g->objectName(), g->title(), inWindow(g, g->rect()), g});
+        if (g->isVisibleTo(window) && !inSight(g).isEmpty())
+            shown.append({g->objectName(), g->title(), inSight(g), g});
     for (QComboBox* c : window->findChildren<QComboBox*>())
-        if (c->isVisibleTo(window))
-            shown.append({c->objectName(), c->currentText(), inWindow(c, c->rect()), c});
+        if (c->isVisibleTo(window) && !inSight(c).isEmpty())
+            shown.append({c->objectName(), c->currentText(), inSight(c), c});
     return shown;
 }
 
@@ -229,6 +243,27 @@ WindowMaker schedule(std::function<void(qm::TScheduleForm&)> prepare = {})
             prepare(*form);
         return std::unique_ptr<QWidget>(std::move(form));
     };
+}
+
+// What a window manager's title bar and frame take of a screen's height.
+constexpr int kTitleBar = 40;
+
+// `base` with every kind of extra, mortgage insurance, and a rate change or
+// an adjustable rate (a plan has one or the other).
+qm::plan::Plan everyKindOfEvent(qm::plan::Plan base, bool adjustable)
+{
+    using namespace qm::plan;
+    base.extras = {Extra{ExtraKind::Monthly, {"100"}, 1, 120, 1, 1, false},
+                   Extra{ExtraKind::Yearly, {"1000"}, 2020, std::nullopt, 6, 1, false},
+                   Extra{ExtraKind::Once, {"5000"}, 1, std::nullopt, 1, 24, true},
+                   Extra{ExtraKind::TwoWeeks, {}, 1, std::nullopt, 1, 1, false}};
+    base.insurance = Insurance{{"150000"}, {"75"}};
+    if (adjustable)
+        base.adjustable = Adjustable{61, 12, {{"4.5"}, {"5"}, {"5.25"}}, {"2.75"}, Decimal{"2"}, Decimal{"1"},
+                                     Decimal{"5"}, Decimal{"3"}, {"0.125"}};
+    else
+        base.rateChanges = {RateChange{61, {"6.5"}}};
+    return base;
 }
 
 // An event's dialog, as Add opens it.
@@ -422,6 +457,9 @@ private slots:
             (least.width() > 1280 || least.height() > 1024 || englishLeast.width() > 1280 || englishLeast.height() > 1024))
             problems << QStringLiteral("the window needs at least %1 x %2 px (English %3 x %4)")
                             .arg(least.width()).arg(least.height()).arg(englishLeast.width()).arg(englishLeast.height());
+        // The plan window fits 1280 x 800 below a title bar at every scale.
+        if (qobject_cast<qm::TScheduleForm*>(translated.get()) && (least.width() > 1280 || least.height() > 800 - kTitleBar))
+            problems << QStringLiteral("the plan window needs at least %1 x %2 px").arg(least.width()).arg(least.height());
         if (qEnvironmentVariableIsSet("QM_PRINT_SIZES"))
             qInfo("least size: English %d x %d, translated %d x %d", englishLeast.width(), englishLeast.height(),
                   least.width(), least.height());
@@ -433,6 +471,37 @@ private slots:
             known += catalogue_.contains(s.text) ? 1 : 0;
         QVERIFY(known > 0);
         QVERIFY(translatedTexts >= std::min<qsizetype>(4, known));
+    }
+
+    // With a 12-point desktop font the plan window with every kind of event
+    // still fits 1280 x 800 below a title bar, in English and translated.
+    void planWindowFitsWithALargerFont()
+    {
+        const QFont before = QApplication::font();
+        QFont larger = before;
+        larger.setPointSize(12);
+        QApplication::setFont(larger);
+        for (const bool english : {true, false}) {
+            if (english)
+                qm::useEnglishLanguage();
+            else
+                QVERIFY(qm::useSystemLanguage());
+            for (const bool adjustable : {false, true}) {
+                const std::unique_ptr<QWidget> window = schedule([adjustable](qm::TScheduleForm& f) {
+                    f.Plan->setPlan(everyKindOfEvent(f.Plan->plan(), adjustable));
+                })();
+                window->show();
+                QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+                const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+                QVERIFY2(least.width() <= 1280 && least.height() <= 800 - kTitleBar,
+                         qPrintable(QStringLiteral("%1, %2: needs %3 x %4")
+                                        .arg(english ? QStringLiteral("English") : QStringLiteral("translated"),
+                                             adjustable ? QStringLiteral("adjustable") : QStringLiteral("rate change"))
+                                        .arg(least.width())
+                                        .arg(least.height())));
+            }
+        }
+        QApplication::setFont(before);
     }
 
     // The toolkit's own buttons (the event dialog's, the unsaved-plan
@@ -512,17 +581,10 @@ private:
              }),
              {}},
             {"schedule, every kind of event",
-             schedule([](qm::TScheduleForm& f) {
-                 using namespace qm::plan;
-                 Plan p = f.Plan->plan();
-                 p.extras = {Extra{ExtraKind::Monthly, {"100"}, 1, 120, 1, 1, false},
-                             Extra{ExtraKind::Yearly, {"1000"}, 2020, std::nullopt, 6, 1, false},
-                             Extra{ExtraKind::Once, {"5000"}, 1, std::nullopt, 1, 24, true},
-                             Extra{ExtraKind::TwoWeeks, {}, 1, std::nullopt, 1, 1, false}};
-                 p.rateChanges = {RateChange{61, {"6.5"}}};
-                 p.insurance = Insurance{{"150000"}, {"75"}};
-                 f.Plan->setPlan(p);
-             }),
+             schedule([](qm::TScheduleForm& f) { f.Plan->setPlan(everyKindOfEvent(f.Plan->plan(), false)); }),
+             {}},
+            {"schedule, every kind of event with an adjustable rate",
+             schedule([](qm::TScheduleForm& f) { f.Plan->setPlan(everyKindOfEvent(f.Plan->plan(), true)); }),
              {}},
             {"monthly extra", eventDialog(qm::PlanEvent::Kind::Extra, qm::plan::ExtraKind::Monthly), {}},
             {"yearly extra", eventDialog(qm::PlanEvent::Kind::Extra, qm::plan::ExtraKind::Yearly), {}},

@@ -4,6 +4,8 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -15,6 +17,7 @@
 #include "frame/frame.h"
 #include "frame/look.h"
 #include "frame/startup.h"
+#include "screens/schedule/ScheduleSource.h"
 #include "screens/selling/SellingSource.h"
 #include "tests/gui/modal.h"
 
@@ -440,6 +443,42 @@ private slots:
         fallback.start(5000);
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(!menu->isVisible());
+    }
+
+    // With an unsaved plan open beside it, Exit asks first: Cancel keeps the
+    // program running with the menu and the plan open; Discard ends it.
+    void exitAsksAboutAnUnsavedPlan()
+    {
+        QTest::keySequence(menu.get(), QKeySequence::New);
+        QPointer<qm::TScheduleForm> plan = menu->planWindows().value(0);
+        QVERIFY(plan);
+        qm::plan::Plan edited = plan->Plan->plan();
+        edited.loan.term = 240;
+        plan->Plan->setPlan(edited);
+
+        QList<QMessageBox::StandardButton> answers = {QMessageBox::Cancel, QMessageBox::Discard};
+        int asked = 0;
+        bool runningAfterCancel = false;
+        QTimer::singleShot(0, menu.get(), [&] {
+            const auto answer = [&](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                ++asked;
+                if (box)
+                    box->button(answers.takeFirst())->click();
+            };
+            duringModal([&] { menu->ExitQMbutton->click(); }, answer);
+            runningAfterCancel = menu->isVisible() && plan && plan->isVisible();
+            duringModal([&] { menu->ExitQMbutton->click(); }, answer);
+        });
+        QTimer fallback;  // fails instead of hanging if the loop never ends
+        fallback.setSingleShot(true);
+        QObject::connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        fallback.start(5000);
+        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(asked, 2);
+        QVERIFY(runningAfterCancel);
+        QVERIFY(!menu->isVisible());
+        QVERIFY(menu->planWindows().isEmpty());
     }
 };
 

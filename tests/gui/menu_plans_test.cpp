@@ -1,7 +1,9 @@
-// The main menu's plans: New Plan and Open Plan by their shortcuts, the plan
-// window over the menu, the recent plans (the last eight, most recent first,
-// a file that is gone dropped with a note) and a bad file refused in a box
-// with the menu left as it was.
+// The main menu's plans: New Plan and Open Plan by their shortcuts, each
+// plan in a window of its own beside the menu (several at once, the menu and
+// the screens usable meanwhile, one window per file), the prompt for every
+// unsaved plan when the menu closes, the recent plans (the last eight, most
+// recent first, a file that is gone dropped with a note) and a bad file
+// refused in a box with the menu left as it was.
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -9,7 +11,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +54,20 @@ QString writePlan(const QTemporaryDir& dir, const QString& file, const qm::plan:
     return path;
 }
 
+// Counts the times a window is blocked by a modal one.
+class BlockWatch : public QObject {
+public:
+    explicit BlockWatch(QWidget* window) { window->installEventFilter(this); }
+    int blocked = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        blocked += event->type() == QEvent::WindowBlocked;
+        return false;
+    }
+};
+
 }  // namespace
 
 class MenuPlansTest : public QObject {
@@ -78,24 +96,17 @@ private slots:
     void cleanup() { menu.reset(); }
 
     // Ctrl+N: the prepayment screens' loan as they open, without events,
-    // nothing to save yet.
+    // nothing to save yet, in a window that is not modal; closed, it is gone.
     void newPlanByItsShortcut()
     {
-        qm::plan::Plan shown;
-        bool modified = true;
-        QString title, heading;
-        const qm::test::ModalRun run = duringModal([&] { QTest::keySequence(menu.get(), QKeySequence::New); },
-                                                   [&](QWidget* w) {
-                                                       auto* window = qobject_cast<qm::TScheduleForm*>(w);
-                                                       QVERIFY(window);
-                                                       shown = window->Plan->plan();
-                                                       modified = window->isWindowModified();
-                                                       title = window->windowTitle();
-                                                       heading = window->Inputs->text();
-                                                       window->CloseButton->click();
-                                                   });
-        QCOMPARE(run.windowsSeen, 1);
-        QCOMPARE(run.windowsForcedShut, 0);
+        QTest::keySequence(menu.get(), QKeySequence::New);
+        QCOMPARE(menu->planWindows().size(), 1);
+        QPointer<qm::TScheduleForm> window = menu->planWindows().front();
+        QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY(!window->isModal());
+        QVERIFY(window->isWindow() && !window->parentWidget());
+        const qm::plan::Plan shown = window->Plan->plan();
         // Prepayment Summary's defaults: 100,000 at 8.5% over 360 months.
         QCOMPARE(shown.loan.amount.text, std::string("100000"));
         QCOMPARE(shown.loan.rate.text, std::string("8.5"));
@@ -104,11 +115,15 @@ private slots:
         const QDate next = QDate::currentDate().addMonths(1);
         QCOMPARE(shown.loan.firstPayment, next.year() * 12 + next.month());
         QVERIFY(shown.extras.empty() && shown.rateChanges.empty() && !shown.insurance && !shown.adjustable);
-        QVERIFY(!modified);
-        QCOMPARE(title, QStringLiteral("QM Schedule[*]"));
+        QVERIFY(!window->isWindowModified());
+        QCOMPARE(window->windowTitle(), QStringLiteral("QM Schedule[*]"));
         // No screen made it: its loan line is headed as a plan.
-        QVERIFY2(heading.startsWith(QStringLiteral("Plan: loan of $100,000.00")), qPrintable(heading));
-        QCOMPARE(menu->PlanWindow, nullptr);
+        QVERIFY2(window->Inputs->text().startsWith(QStringLiteral("Plan: loan of $100,000.00")),
+                 qPrintable(window->Inputs->text()));
+
+        window->CloseButton->click();
+        QVERIFY(menu->planWindows().isEmpty());
+        QTRY_VERIFY(window.isNull());  // deleted once closed
     }
 
     // New Plan starts from the loan last typed in a prepayment screen in this
@@ -166,21 +181,14 @@ private slots:
         QTemporaryDir dir;
         const qm::plan::Plan p = samplePlan("Recast after the inheritance", "5.25");
         const QString path = writePlan(dir, QStringLiteral("inheritance.qmplan"), p);
-        qm::plan::Plan shown;
-        QString title, heading;
-        const qm::test::ModalRun run = duringModal([&] { menu->openPlan(path); }, [&](QWidget* w) {
-            auto* window = qobject_cast<qm::TScheduleForm*>(w);
-            QVERIFY(window);
-            shown = window->Plan->plan();
-            title = window->windowTitle();
-            heading = window->Inputs->text();
-            window->CloseButton->click();
-        });
-        QCOMPARE(run.windowsSeen, 1);
-        QCOMPARE(shown, p);
-        QCOMPARE(title, QStringLiteral("Recast after the inheritance[*] - QM Schedule"));
-        QVERIFY2(heading.startsWith(QStringLiteral("Plan: loan of")), qPrintable(heading));
+        menu->openPlan(path);
+        QCOMPARE(menu->planWindows().size(), 1);
+        qm::TScheduleForm* window = menu->planWindows().front();
+        QCOMPARE(window->Plan->plan(), p);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Recast after the inheritance[*] - QM Schedule"));
+        QVERIFY2(window->Inputs->text().startsWith(QStringLiteral("Plan: loan of")), qPrintable(window->Inputs->text()));
         QCOMPARE(qm::RecentPlans(), QStringList{path});
+        window->CloseButton->click();
 
         // The menu lists it by its file's name, after New Plan and Open Plan.
         menu->PlansMenu->aboutToShow();
@@ -189,6 +197,136 @@ private slots:
             if (!a->isSeparator() && !a->text().isEmpty())
                 texts << a->text();
         QCOMPARE(texts, (QStringList{"&New Plan", "&Open Plan...", "&1 inheritance", "&Clear Recent Plans"}));
+    }
+
+    // Two plans at once, each in its own window, with the menu usable: a
+    // third by its shortcut, a screen opened modal over the menu while the
+    // plan windows still take clicks.
+    void severalPlansBesideAUsableMenu()
+    {
+        QTemporaryDir dir;
+        const QString first = writePlan(dir, QStringLiteral("first.qmplan"), samplePlan("First", "5.25"));
+        const QString second = writePlan(dir, QStringLiteral("second.qmplan"), samplePlan("Second", "6"));
+        menu->openPlan(first);
+        menu->openPlan(second);
+        QCOMPARE(menu->planWindows().size(), 2);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(menu->planWindows()[0]->windowTitle(), QStringLiteral("First[*] - QM Schedule"));
+        QCOMPARE(menu->planWindows()[1]->windowTitle(), QStringLiteral("Second[*] - QM Schedule"));
+        QCOMPARE(menu->planWindows()[0]->Plan->plan().loan.rate.text, std::string("5.25"));
+        QCOMPARE(menu->planWindows()[1]->Plan->plan().loan.rate.text, std::string("6"));
+
+        menu->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(menu.get()));
+        QTest::keySequence(menu.get(), QKeySequence::New);
+        QCOMPARE(menu->planWindows().size(), 3);
+
+        qm::TScheduleForm* plan = menu->planWindows()[0];
+        BlockWatch menuWatch(menu.get()), planWatch(plan);
+        bool screenShown = false, planTookTheClick = false;
+        const qm::test::ModalRun run = duringModal([&] { menu->Qualifybutton->click(); }, [&](QWidget* w) {
+            screenShown = w->objectName() == QStringLiteral("QualifyForm");
+            // A click as the window system delivers it, which a window
+            // behind a modal one never gets.
+            const QPoint at = plan->LenderButton->mapTo(plan, QPoint(8, plan->LenderButton->height() / 2));
+            QTest::mouseClick(plan->windowHandle(), Qt::LeftButton, {}, at);
+            planTookTheClick = plan->LenderButton->isChecked();
+            static_cast<QDialog*>(w)->reject();
+        });
+        QCOMPARE(run.windowsSeen, 1);
+        QCOMPARE(run.windowsForcedShut, 0);
+        QVERIFY(screenShown);
+        // The screen is modal over the menu alone.
+        QVERIFY(menuWatch.blocked > 0);
+        QCOMPARE(planWatch.blocked, 0);
+        QVERIFY(planTookTheClick);
+        QCOMPARE(menu->planWindows().size(), 3);
+    }
+
+    // A file open already is brought to the front, with its edits, however
+    // its path is written; it is not opened a second time.
+    void theSameFileOpensOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = writePlan(dir, QStringLiteral("once.qmplan"), samplePlan("Once", "5.25"));
+        const QString other = writePlan(dir, QStringLiteral("other.qmplan"), samplePlan("Other", "6"));
+        menu->openPlan(path);
+        qm::TScheduleForm* window = menu->planWindows().front();
+        qm::plan::Plan edited = window->Plan->plan();
+        edited.loan.term = 240;
+        window->Plan->setPlan(edited);
+        menu->openPlan(other);
+        QVERIFY(QTest::qWaitForWindowActive(menu->planWindows().back()));
+
+        menu->openPlan(dir.path() + QStringLiteral("/./once.qmplan"));
+        QCOMPARE(menu->planWindows().size(), 2);
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        QCOMPARE(window->Plan->plan(), edited);
+        QVERIFY(window->isWindowModified());
+        QCOMPARE(qm::RecentPlans().front(), path);
+    }
+
+    // Closing the menu asks about every plan with unsaved changes, in turn,
+    // each named; Cancel keeps the menu and every plan open. Save writes the
+    // plan; at the end every plan window is closed and deleted.
+    void closingTheMenuAsksAboutEachUnsavedPlan()
+    {
+        QTemporaryDir dir;
+        const QString savedPath = writePlan(dir, QStringLiteral("saved.qmplan"), samplePlan("Saved", "5.25"));
+        const QString keptPath = writePlan(dir, QStringLiteral("kept.qmplan"), samplePlan("Untouched", "6"));
+        const QString droppedPath = writePlan(dir, QStringLiteral("dropped.qmplan"), samplePlan("Dropped", "7"));
+        for (const QString& path : {savedPath, keptPath, droppedPath})
+            menu->openPlan(path);
+        QList<QPointer<qm::TScheduleForm>> windows;
+        for (qm::TScheduleForm* w : menu->planWindows())
+            windows << w;
+        QCOMPARE(windows.size(), 3);
+        auto edit = [](qm::TScheduleForm* w) {
+            qm::plan::Plan p = w->Plan->plan();
+            p.loan.term = 180;
+            w->Plan->setPlan(p);
+        };
+        edit(windows[0]);
+        edit(windows[2]);
+
+        // Discard for the first, Cancel for the second: nothing closes.
+        QStringList asked;
+        const QList<QMessageBox::StandardButton> cancelling = {QMessageBox::Discard, QMessageBox::Cancel};
+        qm::test::ModalRun run = duringModal([&] { QVERIFY(!menu->close()); }, [&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            asked << box->text();
+            box->button(cancelling.value(asked.size() - 1, QMessageBox::Cancel))->click();
+        });
+        QCOMPARE(run.windowsSeen, 2);
+        QVERIFY2(asked.value(0).contains(QStringLiteral("\"Saved\"")), qPrintable(asked.value(0)));
+        QVERIFY2(asked.value(1).contains(QStringLiteral("\"Dropped\"")), qPrintable(asked.value(1)));
+        QVERIFY(menu->isVisible());
+        QCOMPARE(menu->planWindows().size(), 3);
+        for (const auto& w : windows)
+            QVERIFY(w && w->isVisible());
+        QVERIFY(windows[0]->isWindowModified() && windows[2]->isWindowModified());
+
+        // Save for the first, Discard for the second: the menu closes, the
+        // first plan is on disk, the dropped one as it was.
+        asked.clear();
+        const QList<QMessageBox::StandardButton> closing = {QMessageBox::Save, QMessageBox::Discard};
+        run = duringModal([&] { QVERIFY(menu->close()); }, [&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            asked << box->text();
+            box->button(closing.value(asked.size() - 1, QMessageBox::Cancel))->click();
+        });
+        QCOMPARE(run.windowsSeen, 2);
+        QVERIFY(!menu->isVisible());
+        QVERIFY(menu->planWindows().isEmpty());
+        QTRY_VERIFY(windows[0].isNull() && windows[1].isNull() && windows[2].isNull());
+        const qm::plan::PlanFileRead saved = qm::plan::ReadPlanFile(QFile::encodeName(savedPath).toStdString());
+        QVERIFY(saved.plan);
+        QCOMPARE(saved.plan->loan.term, 180);
+        const qm::plan::PlanFileRead dropped = qm::plan::ReadPlanFile(QFile::encodeName(droppedPath).toStdString());
+        QVERIFY(dropped.plan);
+        QCOMPARE(dropped.plan->loan.term, 300);
     }
 
     // The last eight, most recent first; one opened again moves to the front.
@@ -219,6 +357,7 @@ private slots:
         });
         QCOMPARE(run.windowsSeen, 1);
         QCOMPARE(title, QStringLiteral("Plan file not found"));
+        QVERIFY(menu->planWindows().isEmpty());
         QVERIFY2(note.contains(QDir::toNativeSeparators(gone)) && note.contains(QStringLiteral("recent")),
                  qPrintable(note));
         QCOMPARE(qm::RecentPlans(), QStringList{kept});
@@ -251,6 +390,7 @@ private slots:
                  qPrintable(message));
         QVERIFY(qm::RecentPlans().isEmpty());
         QVERIFY(menu->isVisible());
+        QVERIFY(menu->planWindows().isEmpty());
     }
 };
 

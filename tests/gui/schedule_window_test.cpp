@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTableView>
@@ -189,6 +190,27 @@ bool markShown(const qm::TScheduleForm& form)
 }
 
 void clickRadio(QRadioButton* button);
+
+// What a window manager's title bar and frame take of a screen's height.
+constexpr int kTitleBar = 40;
+
+// `base` with every kind of extra, mortgage insurance, and a rate change or
+// an adjustable rate (a plan has one or the other), with the longest texts.
+qm::plan::Plan everyKindOfEvent(qm::plan::Plan base, bool adjustable)
+{
+    using namespace qm::plan;
+    base.extras = {Extra{ExtraKind::Monthly, {"100"}, 1, 120, 1, 1, false},
+                   Extra{ExtraKind::Yearly, {"1000"}, 1996, 2010, 6, 1, false},
+                   Extra{ExtraKind::Once, {"5000"}, 1, std::nullopt, 1, 24, true},
+                   Extra{ExtraKind::TwoWeeks, {}, 1, std::nullopt, 1, 1, false}};
+    base.insurance = Insurance{{"110000"}, {"55"}};
+    if (adjustable)
+        base.adjustable = Adjustable{61, 12, {{"4.5"}, {"5"}, {"5.25"}}, {"2.75"}, Decimal{"2"}, Decimal{"1"},
+                                     Decimal{"5"}, Decimal{"3"}, {"0.125"}};
+    else
+        base.rateChanges = {RateChange{61, {"7.25"}}};
+    return base;
+}
 
 // The window shows the engine's runs of `plan` (both models, with and
 // without extras): every row's balance and the interest total.
@@ -721,7 +743,7 @@ private slots:
         const QStringList text = pdfPages(pdf, pages), chartedText = pdfPages(chartedPdf, pages);
         QVERIFY(text[0].contains(QStringLiteral("$176,808.85")));
         // The chart's captions are on the first page only where it was drawn.
-        QVERIFY(chartedText[0].contains(QStringLiteral("Thousands")));
+        QVERIFY2(chartedText[0].contains(QStringLiteral("Thousands")), qPrintable(chartedText[0]));
         QVERIFY(!text[0].contains(QStringLiteral("Thousands")));
         for (int p = 1; p < pages; ++p)
             QCOMPARE(text[p], chartedText[p]);
@@ -890,6 +912,75 @@ private slots:
     // 1280-pixel screen, a plan with rate and insurance columns), the table
     // gives up width and scrolls while the chart keeps its least width; with
     // room again the whole table shows.
+    // A 1280 x 800 screen (scale 2 on 2560 x 1600) or a 12-point font: the
+    // window with every kind of event still fits below a title bar, as it
+    // opens and at its least size (the plan scrolls, the chart shrinks); on
+    // a screen 1024 high the whole plan is in sight.
+    void fitsASmallScreen_data()
+    {
+        QTest::addColumn<int>("points");  // 0: the application's font
+        QTest::addColumn<bool>("adjustable");
+        QTest::newRow("rate change") << 0 << false;
+        QTest::newRow("adjustable rate") << 0 << true;
+        QTest::newRow("rate change, 12 pt") << 12 << false;
+        QTest::newRow("adjustable rate, 12 pt") << 12 << true;
+    }
+
+    void fitsASmallScreen()
+    {
+        QFETCH(int, points);
+        QFETCH(bool, adjustable);
+        const QFont before = QApplication::font();
+        const auto restore = qScopeGuard([before] { QApplication::setFont(before); });
+        if (points) {
+            QFont larger = before;
+            larger.setPointSize(points);
+            QApplication::setFont(larger);
+        }
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        form->Plan->setPlan(everyKindOfEvent(form->Plan->plan(), adjustable));
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCoreApplication::processEvents();
+
+        const QSize least = form->minimumSizeHint().expandedTo(form->minimumSize());
+        QVERIFY2(least.width() <= 1280 && least.height() <= 800 - kTitleBar,
+                 qPrintable(QStringLiteral("needs %1 x %2").arg(least.width()).arg(least.height())));
+        const QRect room = form->screen()->availableGeometry();
+        QVERIFY2(form->width() <= room.width() && form->height() <= room.height() - kTitleBar,
+                 qPrintable(QStringLiteral("opens %1 x %2 on %3 x %4")
+                                .arg(form->width()).arg(form->height()).arg(room.width()).arg(room.height())));
+        const QRect close(form->CloseButton->mapTo(form.get(), QPoint()), form->CloseButton->size());
+        QVERIFY(form->rect().contains(close));
+        if (room.height() >= 1024 && !points)
+            QCOMPARE(form->PlanScroll->verticalScrollBar()->maximum(), 0);
+
+        // At its least size too, nothing leaves the window.
+        form->resize(least);
+        QTRY_COMPARE(form->size(), least);
+        QCoreApplication::processEvents();
+        const QRect closed(form->CloseButton->mapTo(form.get(), QPoint()), form->CloseButton->size());
+        QVERIFY(form->rect().contains(closed));
+        QVERIFY(form->Chart->height() >= form->Chart->minimumHeight());
+    }
+
+    // The events list takes the height the panel has: a plan of fifty events
+    // shows many of them at once, not three.
+    void eventsListUsesTheFreeHeight()
+    {
+        const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
+        qm::plan::Plan p = everyKindOfEvent(form->Plan->plan(), true);
+        p.extras.clear();
+        for (int k = 0; k < 50; ++k)
+            p.extras.push_back({qm::plan::ExtraKind::Once, {"500"}, 1, std::nullopt, 1, 3 + 6 * k, false});
+        form->Plan->setPlan(p);
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCoreApplication::processEvents();
+        const QTableWidget* events = form->Plan->Events;
+        QCOMPARE(events->rowCount(), 50);
+        const int shown = events->rowAt(events->viewport()->height() - 1) + 1;
+        QVERIFY2(shown >= 7, qPrintable(QStringLiteral("%1 rows shown").arg(shown)));
+    }
+
     void narrowWindowScrollsTheTable()
     {
         const auto form = windowFor(qm::presumm::kScreen, qm::defaultTexts(qm::presumm::kFields));
