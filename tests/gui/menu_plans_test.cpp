@@ -160,17 +160,14 @@ private slots:
             }
             form->ExitButton->click();
         });
-        qm::plan::Plan shown;
-        const qm::test::ModalRun run = duringModal([&] { menu->NewPlanClick(); }, [&](QWidget* w) {
-            auto* window = qobject_cast<qm::TScheduleForm*>(w);
-            QVERIFY(window);
-            shown = window->Plan->plan();
-            window->CloseButton->click();
-        });
+        menu->NewPlanClick();
+        QCOMPARE(menu->planWindows().size(), 1);
+        qm::TScheduleForm* window = menu->planWindows().front();
+        const qm::plan::Plan shown = window->Plan->plan();
+        window->CloseButton->click();
         const QDate next = QDate::currentDate().addMonths(1);
         const qm::plan::Loan want = taken ? qm::plan::Loan{{"250000"}, {"6.25"}, 300, 2027 * 12 + 3}
                                           : qm::plan::Loan{{"100000"}, {"8.5"}, 360, next.year() * 12 + next.month()};
-        QCOMPARE(run.windowsSeen, 1);
         QCOMPARE(shown.loan, want);
         QVERIFY(shown.extras.empty() && shown.rateChanges.empty());
     }
