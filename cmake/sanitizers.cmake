@@ -1,4 +1,5 @@
-# Instrumented builds.
+# Instrumented builds. Line tables (-g1) are all a report's stack needs, and
+# compile and link far faster than full debug information.
 #
 # QM_SANITIZE: AddressSanitizer and UndefinedBehaviorSanitizer over the whole
 # build, any report ending the program, so a test that trips one fails.
@@ -16,9 +17,9 @@ if(QM_FUZZ)
     message(FATAL_ERROR "QM_FUZZ needs clang (configure with CXX=clang++)")
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link,${QM_SANITIZERS} -fno-sanitize-recover=all
-                      -fno-omit-frame-pointer -g)
+                      -fno-omit-frame-pointer -g1)
   add_link_options(-fsanitize=${QM_SANITIZERS})
 elseif(QM_SANITIZE)
-  add_compile_options(-fsanitize=${QM_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
+  add_compile_options(-fsanitize=${QM_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer -g1)
   add_link_options(-fsanitize=${QM_SANITIZERS} -fno-sanitize-recover=all)
 endif()

@@ -5,6 +5,8 @@ set -euo pipefail
 
 build_packages=(
   build-essential cmake ninja-build python3
+  # links the test programs faster
+  lld
   # the plan files and the command line's JSON
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
