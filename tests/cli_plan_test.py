@@ -66,6 +66,9 @@ WORKED = {
     "rate changes, one to the same rate": plan(
         "150000", "5", 360, extra=[{"every": "month", "amount": "100", "from": 1, "to": 150}],
         rate_changes=[{"payment": 61, "rate": "6.25"}, {"payment": 121, "rate": "6.25"}]),
+    "rate change at the first payment": plan(
+        "180000", "8.5", 240, extra=[{"every": "month", "amount": "150", "from": 13}],
+        rate_changes=[{"payment": 1, "rate": "6.5"}, {"payment": 121, "rate": "7"}]),
     "insurance ends at 78 percent": plan(
         "180000", "4", 360, extra=[{"every": "month", "amount": "200", "from": 1}],
         insurance={"property_value": "200000", "monthly": "80"}),
@@ -132,6 +135,8 @@ class LendersRowsAgainstTheReference(unittest.TestCase):
                                  (len(expected_with), len(expected_without),
                                   len(expected_without) - len(expected_with)))
                 self.assertEqual(s["payoff"], expected_with[-1]["month"])
+                # The summary's payment is the one row 1 makes, whatever changes at payment 1.
+                self.assertEqual(cents_of(s["payment"]), expected_with[0]["payment"])
                 paid = sum(r["payment"] + r["prepayment"] for r in expected_with)
                 paid += premium * min(ends, len(expected_with))
                 self.assertEqual(cents_of(s["paid"]), paid)
