@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/regional.h"
@@ -94,8 +95,10 @@ std::string CompareText(const Comparison& c, CompareRow row, std::size_t column,
 // A cell as a plain value for a spreadsheet, whatever the locale: amounts
 // with two decimals and '.', no symbol or grouping (the loan's amount and
 // rates as written), months as YYYY-MM, counts as digits; the descriptions in
-// words with plain figures; empty where a plan has no such value.
-std::string ComparePlain(const Comparison& c, CompareRow row, std::size_t column);
+// words with plain figures; empty where a plan has no such value. With another
+// decimal separator (the regional one, for pasting), the figures take it.
+std::string ComparePlain(const Comparison& c, CompareRow row, std::size_t column,
+                         std::string_view decimalSeparator = ".");
 
 // The columns holding the best value of a row (the lowest rate and payment,
 // the earliest payoff, the fewest payments and premiums, the least interest,

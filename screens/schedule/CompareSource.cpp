@@ -371,7 +371,7 @@ QString TCompareForm::copyText() const
     for (const plan::CompareRow row : tableRows(c)) {
         QStringList cells{CompareCaption(row)};
         for (std::size_t col = 0; col < c.plans.size(); ++col)
-            cells << oneCell(qs(plan::ComparePlain(c, row, col)));
+            cells << oneCell(qs(plan::ComparePlain(c, row, col, settings_.decimalSeparator)));
         cells << oneCell(qs(plan::BestNames(c, row)));
         lines << cells.join(QLatin1Char('\t'));
     }

@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <set>
 
 #include "frame/look.h"
@@ -209,6 +210,29 @@ private slots:
             interest = interest || (line.startsWith(QStringLiteral("Total interest\t164813.42\t")) &&
                                     line.endsWith(QStringLiteral("\tBonus each March")));
         QVERIFY2(interest, qPrintable(copied));
+    }
+
+    // Under German settings the copied figures take the decimal comma, so a
+    // German spreadsheet pastes them as numbers; months stay ISO, which every
+    // spreadsheet reads as a date, and the CSV file keeps its '.'.
+    void copyTakesTheRegionalDecimalSeparator()
+    {
+        qm::RegionalSettings german;
+        german.currencySymbol = "\u20AC";
+        german.thousandsSeparator = ".";
+        german.decimalSeparator = ",";
+        qm::TCompareForm form(german);
+        QCOMPARE(form.addPlan(loan("As it is"), QStringLiteral("As it is")), QString());
+        QCOMPARE(form.addPlan(withExtra("More", qm::plan::ExtraKind::Monthly, "200"), QStringLiteral("More")), QString());
+        form.CopyButton->click();
+        const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.contains(QStringLiteral("Total interest\t164813,42\t") +
+                                QString::fromStdString(qm::plan::ComparePlain(form.comparison(), qm::plan::CompareRow::Interest, 1, ",")) +
+                                QStringLiteral("\tMore")),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+        QVERIFY(lines.contains(QStringLiteral("Loan amount\t200000\t200000\t")));
+        QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(QStringLiteral("Paid off\t2055-12\t")); }));
+        QVERIFY(qm::plan::CompareCsvText(form.comparison()).find("164813.42") != std::string::npos);
     }
 
     // The printed page as PDF holds the names, the figures and the marks.
