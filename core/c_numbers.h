@@ -11,18 +11,18 @@ namespace qm {
 // The C locale, made once.
 locale_t CLocale();
 
-// While one lives, this thread formats and reads numbers the C way; its
-// messages, dates and everything else stay as they were.
+// While one lives, this thread runs in the C locale: numbers are formatted
+// and read the C way, and so are the catalogue's texts (English), so keep
+// every translated text out of its scope.
 class CNumbers {
 public:
-    CNumbers();
-    ~CNumbers();
+    CNumbers() : previous_(uselocale(CLocale())) {}
+    ~CNumbers() { uselocale(previous_); }
     CNumbers(const CNumbers&) = delete;
     CNumbers& operator=(const CNumbers&) = delete;
 
 private:
-    locale_t numbers_ = nullptr;  // null where one could not be made: then the C locale
-    locale_t previous_ = nullptr;
+    locale_t previous_;
 };
 
 }  // namespace qm

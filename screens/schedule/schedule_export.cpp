@@ -129,9 +129,6 @@ std::string SpreadsheetCurrencyFormat(const RegionalSettings& settings)
 QByteArray XlsxOf(const ScheduleTableModel& table, const QStringList& above, const RegionalSettings& settings,
                   QString* failure)
 {
-    // The library writes its numbers with snprintf, which a German or French
-    // process would give a decimal comma that no spreadsheet reads.
-    const CNumbers cNumbers;
     // The library writes a file by name; it is read back and saved whole by the caller.
     QTemporaryDir dir;
     if (!dir.isValid()) {
@@ -249,7 +246,12 @@ QByteArray XlsxOf(const ScheduleTableModel& table, const QStringList& above, con
     worksheet_set_landscape(sheet);
     worksheet_repeat_rows(sheet, headerRow, headerRow);
 
-    const lxw_error closed = workbook_close(book);
+    // The library writes its cells' numbers on closing, with snprintf, which a
+    // German or French process would give a decimal comma no spreadsheet reads.
+    const lxw_error closed = [book] {
+        const CNumbers cNumbers;
+        return workbook_close(book);
+    }();
     if (closed != LXW_NO_ERROR) {
         *failure = QString::fromUtf8(lxw_strerror(closed));
         return {};

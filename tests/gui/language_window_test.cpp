@@ -18,8 +18,15 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QProcess>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QJsonArray>
 #include <QSet>
 #include <QTextStream>
+#include <clocale>
 #include <cstdio>
 #include <memory>
 
@@ -555,6 +562,43 @@ private slots:
                              catalogue_.value(QStringLiteral("-cents")) + QStringLiteral(".xlsx");
         QCOMPARE(form->suggestedFileName(qm::ExportFormat::Spreadsheet), want);
         QVERIFY(!want.contains(QLatin1Char(',')) && !want.contains(QLatin1Char(' ')));
+    }
+
+    // The spreadsheet in the user's language and locale, as the toolkit sets
+    // the whole process's (a decimal comma): translated headers and totals,
+    // and numbers a spreadsheet reads as numbers.
+    void spreadsheetInTheLanguage()
+    {
+        QVERIFY(qm::useSystemLanguage());
+        const std::unique_ptr<QWidget> window = schedule()();
+        auto* form = static_cast<qm::TScheduleForm*>(window.get());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("schedule.xlsx"));
+        {
+            const std::string before = std::setlocale(LC_ALL, nullptr);
+            auto restore = qScopeGuard([&] { std::setlocale(LC_ALL, before.c_str()); });
+            QVERIFY(std::setlocale(LC_ALL, ""));
+            QCOMPARE(form->exportTo(path, qm::ExportFormat::Spreadsheet), QString());
+        }
+        QProcess reader;
+        reader.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QM_XLSX_READER), path});
+        QVERIFY(reader.waitForFinished(60000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        const QJsonArray rows = QJsonDocument::fromJson(reader.readAllStandardOutput()).object()[QStringLiteral("rows")].toArray();
+        const QStringList headers = form->model()->headerTexts();
+        int header = 0;
+        while (header < rows.size() && rows[header].toArray()[0].toArray()[1].toString() != headers.front())
+            ++header;
+        QVERIFY2(header < rows.size(), qPrintable(headers.front()));
+        QStringList read;
+        for (const QJsonValue& cell : rows[header].toArray())
+            read << cell.toArray()[1].toString();
+        QCOMPARE(read, headers);
+        const int totals = header + 1 + form->model()->rowCount();
+        QCOMPARE(rows[totals].toArray()[0].toArray()[1].toString(), catalogue_.value(QStringLiteral("Totals")));
+        const QJsonArray payment = rows[header + 1].toArray()[2].toArray();
+        QCOMPARE(payment[0].toString(), QStringLiteral("number"));
+        QCOMPARE(QString::number(payment[1].toDouble(), 'f', 2), QStringLiteral("768.91"));
     }
 
 private:
