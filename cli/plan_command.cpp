@@ -153,7 +153,8 @@ private:
         if (json_) {
             doc_[key] = payment > 0 ? Json{{"payment", payment}, {"month", plan::IsoMonth(monthIndex)}} : Json(nullptr);
         } else {
-            line(key, payment > 0 ? WholeNumberText(payment) + " (" + MonthCommaYear(monthIndex) + ")" : plan::NoneText());
+            line(key,
+                 payment > 0 ? WholeNumberText(payment) + " (" + MonthCommaYear(monthIndex) + ")" : plan::NoneText());
         }
     }
 
@@ -245,7 +246,9 @@ Json CompareJson(const plan::Comparison& c, const std::vector<std::string>& file
 
 std::string PlanRefusal(const std::string& file, const plan::PlanError& error, const RegionalSettings& settings)
 {
-    return file + ": " + (error.where.empty() ? "" : error.where + ": ") + error.message.Text(settings);
+    if (error.where.empty())
+        return Say("%s: %s", {AsIs(file), error.message}).Text(settings);
+    return Say("%s: %s: %s", {AsIs(file), AsIs(error.where), error.message}).Text(settings);
 }
 
 std::string PlanHelpText()

@@ -45,7 +45,8 @@ struct Member {
 // A refusal while reading: where (a key path, or the line and column of
 // text that is no JSON), and what is wrong there.
 struct Refusal {
-    Refusal(std::string keyPath, Message what) : where(keyPath), place(AsIs(std::move(keyPath))), problem(std::move(what))
+    Refusal(std::string keyPath, Message what)
+        : where(keyPath), place(AsIs(std::move(keyPath))), problem(std::move(what))
     {
     }
     Refusal(std::string w, Message p, Message what) : where(std::move(w)), place(std::move(p)), problem(std::move(what))
@@ -60,7 +61,8 @@ struct Refusal {
 Refusal DamagedAt(std::size_t line, std::size_t column)
 {
     return Refusal{"line " + std::to_string(line) + ", column " + std::to_string(column),
-                   Say("line %s, column %s", {Figure(static_cast<long long>(line)), Figure(static_cast<long long>(column))}),
+                   Say("line %s, column %s",
+                       {Figure(static_cast<long long>(line)), Figure(static_cast<long long>(column))}),
                    Say("the file is damaged or not a plan file")};
 }
 
@@ -304,8 +306,9 @@ Count integerOf(const Node& n, const std::string& where, long long lo, long long
     char* end = nullptr;
     const long long v = huge ? 0 : std::strtoll(n.text.c_str(), &end, 10);
     if (huge || errno == ERANGE)
-        throw Refusal{where, n.text.starts_with('-') ? Say("is too small: it must be %s to %s", {figure(lo), figure(hi)})
-                                                     : Say("is too large: it must be %s to %s", {figure(lo), figure(hi)})};
+        throw Refusal{where, n.text.starts_with('-')
+                                 ? Say("is too small: it must be %s to %s", {figure(lo), figure(hi)})
+                                 : Say("is too large: it must be %s to %s", {figure(lo), figure(hi)})};
     if (v < lo || v > hi)
         throw Refusal{where, Say("must be %s to %s", {figure(lo), figure(hi)})};
     return static_cast<Count>(v);

@@ -160,8 +160,8 @@ std::optional<PlanError> Prepare(const Plan& plan, Prepared& out)
         return PlanError{Say("Loan: the term must be %s to %s months", {Figure(1), Figure(kTermLimitMonths)}),
                          "loan.term"};
     out.term = loan.term;
-    // TRANSLATORS: years stay without a thousands separator.
     if (loan.firstPayment < 13 || loan.firstPayment > kLastPlanMonth)
+        // TRANSLATORS: years stay without a thousands separator.
         return PlanError{Say("Loan: the first payment's year must be 1 to 9999"), "loan.first_payment"};
     if (static_cast<long long>(loan.firstPayment) + loan.term - 1 > kLastPlanMonth)
         return PlanError{Say(kPastLastMonth), "loan.first_payment"};
@@ -221,7 +221,8 @@ std::optional<PlanError> Prepare(const Plan& plan, Prepared& out)
             break;
         case ExtraKind::Once:
             if (e.payment < 1 || e.payment > out.term)
-                return PlanError{Say("%s: the payment must be %s to %s, the loan's term", {who, Figure(1), Figure(out.term)}),
+                return PlanError{Say("%s: the payment must be %s to %s, the loan's term",
+                                     {who, Figure(1), Figure(out.term)}),
                                  at("extra", k, "payment")};
             if (e.recast && e.payment == out.term)
                 return PlanError{Say("%s: a recast after the term's last payment leaves no months to pay over", {who}),
@@ -246,7 +247,8 @@ std::optional<PlanError> Prepare(const Plan& plan, Prepared& out)
         const RateChange& r = plan.rateChanges[k];
         const Message who = Say("Rate change %s", {Figure(static_cast<long long>(k) + 1)});
         if (r.payment < 1 || r.payment > out.term)
-            return PlanError{Say("%s: the payment must be %s to %s, the loan's term", {who, Figure(1), Figure(out.term)}),
+            return PlanError{Say("%s: the payment must be %s to %s, the loan's term",
+                                 {who, Figure(1), Figure(out.term)}),
                              at("rate_changes", k, "payment")};
         const std::optional<ExactDecimal> v =
             c.decimal(r.rate, who, N_("the interest rate"), at("rate_changes", k, "rate"));
@@ -268,13 +270,15 @@ std::optional<PlanError> Prepare(const Plan& plan, Prepared& out)
                                  {who, Figure(1), Figure(out.term)}),
                              "adjustable.first_change"};
         if (a.every < 1 || a.every > kTermLimitMonths)
-            return PlanError{Say("%s: the rate changes every %s to %s payments", {who, Figure(1), Figure(kTermLimitMonths)}),
+            return PlanError{Say("%s: the rate changes every %s to %s payments",
+                                 {who, Figure(1), Figure(kTermLimitMonths)}),
                              "adjustable.every"};
         if (a.index.empty())
             return PlanError{Say("%s: the index needs at least one value", {who}), "adjustable.index"};
         std::vector<FixedValue> index;
         for (std::size_t k = 0; k < a.index.size(); ++k) {
-            const std::optional<FixedValue> v = c.fixed(a.index[k], who, N_("the index value"), at("adjustable.index", k, ""));
+            const std::optional<FixedValue> v =
+                c.fixed(a.index[k], who, N_("the index value"), at("adjustable.index", k, ""));
             if (!v)
                 return c.error;
             index.push_back(*v);
@@ -324,7 +328,8 @@ std::optional<PlanError> Prepare(const Plan& plan, Prepared& out)
         const std::optional<FixedValue> ceiling =
             *lifetimeCap ? std::optional<FixedValue>(*initial + **lifetimeCap) : std::nullopt;
         if (ceiling && floor > *ceiling)
-            return PlanError{Say("%s: the floor is above the loan's rate plus the lifetime cap", {who}), "adjustable.floor"};
+            return PlanError{Say("%s: the floor is above the loan's rate plus the lifetime cap", {who}),
+                             "adjustable.floor"};
         FixedValue previous = *initial;
         std::size_t n = 0;
         for (long long payment = a.firstChange; payment <= out.term; payment += a.every, ++n) {

@@ -1725,7 +1725,7 @@ private slots:
             tried.extras.push_back(e);
             const std::optional<qm::plan::PlanError> refused = qm::plan::CheckPlan(tried);
             QVERIFY(refused);
-            warning = QString::fromStdString(refused->message);
+            warning = QString::fromStdString(refused->message.English());
             QVERIFY2(warning.startsWith(QStringLiteral("Extra payment 2 ")),
                      qPrintable(warning));
         }
