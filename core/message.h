@@ -19,20 +19,21 @@ namespace qm {
 struct Message {
     enum class Kind { Template, Text, Figure, Decimal };
     Kind kind = Kind::Template;
-    const char* source = "";    // Template: the English source, marked where it is written
-    const char* context = nullptr;  // Template: as NC_() gives it, where the same English needs another translation
-    std::vector<Message> args;  // Template: its placeholders, in order
-    std::string text;           // Text and Decimal (in the C locale: "0.0000001")
-    long long figure = 0;       // Figure
+    const char* source = "";        // Template: the English source
+    const char* context = nullptr;  // Template: as NC_() gives it, where the same English is said otherwise
+    std::vector<Message> args;      // Template: its placeholders, in order
+    std::string text;               // Text and Decimal (in the C locale: "0.0000001")
+    long long figure = 0;           // Figure
 
     // In the user's language, figures in `settings`.
     std::string Text(const RegionalSettings& settings) const;
     // The English source filled in with the United States' settings: what
     // logs, fuzzers and the engine's tests read.
     std::string English() const;
-    bool operator==(const Message&) const = default;
 };
 
+// A template; the catalogue's extraction knows Say and SayIn as it knows
+// tx and txc, so the text written here is marked by the call itself.
 inline Message Say(const char* source, std::vector<Message> args = {})
 {
     return Message{Message::Kind::Template, source, nullptr, std::move(args), {}, 0};

@@ -49,7 +49,8 @@ struct Refusal {
         : where(keyPath), place(AsIs(std::move(keyPath))), problem(std::move(what))
     {
     }
-    Refusal(std::string w, Message p, Message what) : where(std::move(w)), place(std::move(p)), problem(std::move(what))
+    Refusal(std::string w, Message p, Message what)
+        : where(std::move(w)), place(std::move(p)), problem(std::move(what))
     {
     }
     std::string where;
@@ -223,8 +224,7 @@ class Object {
 public:
     Object(const Node& node, std::string path) : node_(node), path_(std::move(path))
     {
-        if (node.kind != Node::Kind::Object)
-        {
+        if (node.kind != Node::Kind::Object) {
             if (path_.empty())
                 throw Refusal{"the file", Say("the file"), Say("must be an object")};
             throw Refusal{path_, Say("must be an object")};
