@@ -52,6 +52,11 @@ std::string fileNameOf(std::string_view operand)
     return isStdin(operand) ? std::string(tx("standard input")) : std::string(operand);
 }
 
+RegionalSettings settingsOf(const Arguments& a)
+{
+    return a.us ? RegionalSettings::unitedStates() : systemRegionalSettings();
+}
+
 plan::PlanFileRead readOperand(std::string_view operand)
 {
     if (!isStdin(operand))
@@ -60,7 +65,9 @@ plan::PlanFileRead readOperand(std::string_view operand)
     buffer << std::cin.rdbuf();
     if (std::cin.bad()) {
         plan::PlanFileRead out;
-        out.error = plan::PlanFileError{fileNameOf(operand) + ": " + txf("could not be read: %s", {plan::ReadFailure(errno)}), ""};
+        out.error = plan::PlanFileError{
+            Say("%s: %s", {AsIs(fileNameOf(operand)), Say("could not be read: %s", {AsIs(plan::ReadFailure(errno))})}),
+            ""};
         return out;
     }
     return plan::ReadPlanText(buffer.str(), fileNameOf(operand));
@@ -146,7 +153,8 @@ private:
         if (json_) {
             doc_[key] = payment > 0 ? Json{{"payment", payment}, {"month", plan::IsoMonth(monthIndex)}} : Json(nullptr);
         } else {
-            line(key, payment > 0 ? WholeNumberText(payment) + " (" + MonthCommaYear(monthIndex) + ")" : "none");
+            line(key,
+                 payment > 0 ? WholeNumberText(payment) + " (" + MonthCommaYear(monthIndex) + ")" : plan::NoneText());
         }
     }
 
@@ -236,9 +244,11 @@ Json CompareJson(const plan::Comparison& c, const std::vector<std::string>& file
                 {"note", note.empty() ? Json(nullptr) : Json(note)}};
 }
 
-std::string PlanRefusal(const std::string& file, const plan::PlanError& error)
+std::string PlanRefusal(const std::string& file, const plan::PlanError& error, const RegionalSettings& settings)
 {
-    return file + ": " + (error.where.empty() ? "" : error.where + ": ") + error.message;
+    if (error.where.empty())
+        return Say("%s: %s", {AsIs(file), error.message}).Text(settings);
+    return Say("%s: %s: %s", {AsIs(file), AsIs(error.where), error.message}).Text(settings);
 }
 
 std::string PlanHelpText()
@@ -328,14 +338,14 @@ int RunPlan(const Arguments& a)
     const std::string file = fileNameOf(a.operands[0]);
     const plan::PlanFileRead read = readOperand(a.operands[0]);
     if (!read.plan)
-        return refuse(read.error->message, a, file, read.error->where);
+        return refuse(read.error->message.Text(settingsOf(a)), a, file, read.error->where);
     const PlanResult r = plan::ComputePlan(*read.plan, a.cents ? plan::Model::Lender : plan::Model::Exact);
     if (r.error)
-        return refuse(PlanRefusal(file, *r.error), a, file, r.error->where);
+        return refuse(PlanRefusal(file, *r.error, settingsOf(a)), a, file, r.error->where);
 
     if (a.schedule)
         return printSchedule(a.without ? r.without : r.with, a.json);
-    const RegionalSettings settings = a.us ? RegionalSettings::unitedStates() : systemRegionalSettings();
+    const RegionalSettings settings = settingsOf(a);
     Summary summary(r, *read.plan, a.json, settings);
     summary.run("", r.with);
     summary.run("without_", r.without);
@@ -358,7 +368,7 @@ int RunCompare(const Arguments& a)
         const std::string file = fileNameOf(operand);
         plan::PlanFileRead read = readOperand(operand);
         if (!read.plan)
-            return refuse(read.error->message, a, file, read.error->where);
+            return refuse(read.error->message.Text(settingsOf(a)), a, file, read.error->where);
         // A column is titled by the plan's name, or else by its file.
         names.push_back(!read.plan->name.empty() ? read.plan->name
                         : isStdin(operand)       ? file
@@ -372,13 +382,13 @@ int RunCompare(const Arguments& a)
     if (const int failed = plan::FirstFailed(c); failed >= 0) {
         const std::string& file = files[static_cast<std::size_t>(failed)];
         const plan::PlanError& error = *c.plans[static_cast<std::size_t>(failed)].result.error;
-        return refuse(PlanRefusal(file, error), a, file, error.where);
+        return refuse(PlanRefusal(file, error, settingsOf(a)), a, file, error.where);
     }
     if (a.json) {
         printJson(CompareJson(c, files));
         return finish(0);
     }
-    const RegionalSettings settings = a.us ? RegionalSettings::unitedStates() : systemRegionalSettings();
+    const RegionalSettings settings = settingsOf(a);
     std::cout << plan::CompareLines(c, settings);
     return finish(0);
 }

@@ -41,7 +41,7 @@ int RunSchedule(const Arguments& a)
         message = s.message()->text + (fault ? "." : "");
         field = s.outcome.field;
     } else if (run.message) {
-        message = *run.message;
+        message = run.message->Text(settings);
     }
 
     if (a.json) {

@@ -32,7 +32,9 @@ const char* txc(const char* context, const char* source)
     return found == key.c_str() ? source : found;
 }
 
-std::string fillTemplate(std::string_view pattern, std::initializer_list<std::string_view> args)
+namespace {
+
+std::string fill(std::string_view pattern, const std::string_view* args, std::size_t count)
 {
     std::string out;
     out.reserve(pattern.size() + 16);
@@ -62,8 +64,8 @@ std::string fillTemplate(std::string_view pattern, std::initializer_list<std::st
             }
         }
         if (j < pattern.size() && pattern[j] == 's') {
-            if (index < args.size())
-                out += *(args.begin() + static_cast<std::ptrdiff_t>(index));
+            if (index < count)
+                out += args[index];
             if (j == i + 1)
                 ++next;
             i = j;
@@ -72,6 +74,18 @@ std::string fillTemplate(std::string_view pattern, std::initializer_list<std::st
         out += c;
     }
     return out;
+}
+
+}  // namespace
+
+std::string fillTemplate(std::string_view pattern, std::initializer_list<std::string_view> args)
+{
+    return fill(pattern, args.begin(), args.size());
+}
+
+std::string fillTemplate(std::string_view pattern, const std::vector<std::string_view>& args)
+{
+    return fill(pattern, args.data(), args.size());
 }
 
 std::string txf(const char* source, std::initializer_list<std::string_view> args)

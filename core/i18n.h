@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qm {
 
@@ -38,6 +39,7 @@ std::string txf(const char* source, std::initializer_list<std::string_view> args
 
 // Fills a template's placeholders without translating it.
 std::string fillTemplate(std::string_view pattern, std::initializer_list<std::string_view> args);
+std::string fillTemplate(std::string_view pattern, const std::vector<std::string_view>& args);
 
 // Turns the texts to the language of the system's messages locale (LANGUAGE,
 // LC_ALL, LC_MESSAGES, LANG) with the catalogues under `localeDir`. English

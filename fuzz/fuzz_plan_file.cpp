@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (r.plan.has_value() == r.error.has_value())
         qm::fuzz::fail(what + ": read and refused at once, or neither");
     if (r.error) {
-        if (r.error->message.rfind("fuzz.json: ", 0) != 0 || r.error->message.find('\n') != std::string::npos)
-            qm::fuzz::fail(what + ": the refusal " + qm::fuzz::quoted(r.error->message));
+        if (r.error->message.English().rfind("fuzz.json: ", 0) != 0 || r.error->message.English().find('\n') != std::string::npos)
+            qm::fuzz::fail(what + ": the refusal " + qm::fuzz::quoted(r.error->message.English()));
         return 0;
     }
     if (qm::plan::CheckPlan(*r.plan))

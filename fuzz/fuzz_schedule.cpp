@@ -63,7 +63,7 @@ void checkLender(const sc::ScheduleRun& run, const std::string& what)
 {
     if (run.message) {
         if (!run.rows.empty())
-            qm::fuzz::fail(what + ": rows beside the message " + *run.message);
+            qm::fuzz::fail(what + ": rows beside the message " + run.message->English());
         return;
     }
     if (run.rows.empty())

@@ -61,7 +61,7 @@ void CheckPlanResult(const plan::Plan& p, const plan::PlanResult& r, bool extras
     if (r.error) {
         if (!r.with.rows.empty() || !r.without.rows.empty())
             fail(what + ": a refused plan with rows");
-        if (r.error->message.empty())
+        if (r.error->message.English().empty())
             fail(what + ": a refusal without a message");
         return;
     }

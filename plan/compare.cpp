@@ -114,7 +114,7 @@ std::string extraText(const Extra& e, const Figures& f)
 std::string extrasText(const Plan& p, const Figures& f)
 {
     if (p.extras.empty())
-        return "none";
+        return NoneText();
     std::vector<std::string> parts;
     for (const Extra& e : p.extras)
         parts.push_back(extraText(e, f));
@@ -127,7 +127,7 @@ std::string rateChangesText(const Plan& p, const Figures& f)
         return txf("adjustable from payment %s, every %s payments",
                    {WholeNumberText(p.adjustable->firstChange), WholeNumberText(p.adjustable->every)});
     if (p.rateChanges.empty())
-        return "none";
+        return NoneText();
     std::vector<std::string> parts;
     for (const RateChange& r : p.rateChanges)
         parts.push_back(txf("%s from payment %s", {f.percent(r.rate), WholeNumberText(r.payment)}));
@@ -137,7 +137,7 @@ std::string rateChangesText(const Plan& p, const Figures& f)
 std::string insuranceTermsText(const Plan& p, const Figures& f)
 {
     if (!p.insurance)
-        return "none";
+        return NoneText();
     return txf("%s a month, property value %s", {f.money(p.insurance->monthly), f.money(p.insurance->propertyValue)});
 }
 
@@ -303,10 +303,10 @@ std::string CompareText(const Comparison& c, CompareRow row, std::size_t column,
     case CompareRow::Payments: return WholeNumberText(r.months);
     case CompareRow::Interest: return money(r.totalInterest);
     case CompareRow::Paid: return money(r.totalPaid);
-    case CompareRow::Insurance: return p.result.insurance ? money(r.totalInsurance) : "none";
+    case CompareRow::Insurance: return p.result.insurance ? money(r.totalInsurance) : NoneText();
     case CompareRow::InsuranceEnds: {
         const Count m = insuranceEndMonth(p);
-        return m > 0 ? WholeNumberText(p.result.insurance->ends) + " (" + MonthCommaYear(m) + ")" : "none";
+        return m > 0 ? WholeNumberText(p.result.insurance->ends) + " (" + MonthCommaYear(m) + ")" : NoneText();
     }
     case CompareRow::InterestSaved: return money(p.interestSaved);
     case CompareRow::Count: break;

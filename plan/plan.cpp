@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/i18n.h"
 #include "loan/fault.h"
 #include "loan/formulas.h"
 #include "plan/decimal.h"
@@ -110,7 +111,7 @@ PlanResult ComputeRuns(const Plan& plan, Model model)
             refused.model = model;
             refused.with.model = refused.without.model = model;
             refused.without.which = Run::WithoutExtras;
-            refused.error = PlanError{kPastLastMonth, "loan.first_payment"};
+            refused.error = PlanError{Say(kPastLastMonth), "loan.first_payment"};
             return refused;
         }
 
@@ -147,10 +148,10 @@ PlanResult ComputePlan(const Plan& plan, Model model)
         refused.with.model = refused.without.model = model;
         refused.without.which = Run::WithoutExtras;
         refused.error = withoutEnds
-                            ? PlanError{"The loan is never paid off with these extra payments: no month pays any "
-                                        "principal from some payment on",
+                            ? PlanError{Say(N_("The loan is never paid off with these extra payments: no month "
+                                               "pays any principal from some payment on")),
                                         "extra"}
-                            : PlanError{"The loan is never paid off: its payments do not cover the interest",
+                            : PlanError{Say(N_("The loan is never paid off: its payments do not cover the interest")),
                                         "loan"};
         return refused;
     }

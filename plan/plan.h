@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "core/message.h"
 #include "loan/amortization.h"
 #include "loan/real.h"
 
@@ -169,10 +170,11 @@ struct InsuranceDates {
     Count requestWithout = 0;  // the same, in the run without extras
 };
 
-// Why a plan cannot be computed: the message names the event or field,
-// `where` is its key path ("loan.rate", "extra[2].month").
+// Why a plan cannot be computed: the message names the event or field, its
+// events counted from 1 ("Extra payment 3 (every year): ..."), and is shown
+// in the user's language; `where` is its key path ("loan.rate", "extra[2].month").
 struct PlanError {
-    std::string message;
+    Message message;
     std::string where;
 };
 

@@ -42,11 +42,30 @@ struct Member {
     Node second;
 };
 
-// A refusal while reading: where, and what is wrong there.
+// A refusal while reading: where (a key path, or the line and column of
+// text that is no JSON), and what is wrong there.
 struct Refusal {
+    Refusal(std::string keyPath, Message what)
+        : where(keyPath), place(AsIs(std::move(keyPath))), problem(std::move(what))
+    {
+    }
+    Refusal(std::string w, Message p, Message what)
+        : where(std::move(w)), place(std::move(p)), problem(std::move(what))
+    {
+    }
     std::string where;
-    std::string problem;
+    Message place;  // `where` as the user reads it
+    Message problem;
 };
+
+// Text that is no JSON, or cut short, from this line and column on (from 1).
+Refusal DamagedAt(std::size_t line, std::size_t column)
+{
+    return Refusal{"line " + std::to_string(line) + ", column " + std::to_string(column),
+                   Say("line %s, column %s",
+                       {Figure(static_cast<long long>(line)), Figure(static_cast<long long>(column))}),
+                   Say("the file is damaged or not a plan file")};
+}
 
 // No array or object of a plan lies deeper than this (the root, "extra", one
 // extra; or the root, "adjustable", "index"): anything deeper is a wrong
@@ -78,21 +97,21 @@ public:
         n.text = std::move(val);
         return add(std::move(n));
     }
-    bool binary(binary_t&) override { return refuse(path(), "a binary value"); }
+    bool binary(binary_t&) override { return refuse(path(), Say("a binary value")); }
     bool start_object(std::size_t) override { return open(Node::Kind::Object); }
     bool key(string_t& val) override
     {
         Node* object = stack_.back();
         for (const auto& m : object->members)
             if (m.first == val)
-                return refuse(path() + (path().empty() ? "" : ".") + val, "the key appears twice");
+                return refuse(path() + (path().empty() ? "" : ".") + val, Say("the key appears twice"));
         key_ = std::move(val);
         return true;
     }
     bool end_object() override { return close(); }
     bool start_array(std::size_t) override { return open(Node::Kind::Array); }
     bool end_array() override { return close(); }
-    bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& ex) override
+    bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception&) override
     {
         // The start of the token the parser stopped at, as a line and a
         // column (1-based, in bytes).
@@ -107,16 +126,11 @@ public:
                 ++column;
             }
         }
-        std::string what = ex.what();
-        // "[json.exception.parse_error.101] parse error at line 1, column 5: syntax error ..."
-        const std::size_t colon = what.find(": ", what.find("column"));
-        what = colon == std::string::npos ? "not valid JSON" : what.substr(colon + 2);
-        // What the parser last read may hold any bytes: the message stays printable ASCII.
-        for (char& c : what)
-            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
-                c = '?';
+        // The parser's own words ("syntax error while parsing value") name
+        // its grammar, not the user's problem: text that is no JSON, or cut
+        // short, is a damaged file or another kind of file.
         if (!refusal_)
-            refusal_ = Refusal{"line " + std::to_string(line) + ", column " + std::to_string(column), what};
+            refusal_ = DamagedAt(line, column);
         return false;
     }
 
@@ -124,7 +138,7 @@ public:
     std::optional<Refusal> refusal_;
 
 private:
-    bool refuse(std::string where, std::string problem)
+    bool refuse(std::string where, Message problem)
     {
         if (!refusal_)
             refusal_ = Refusal{std::move(where), std::move(problem)};
@@ -181,7 +195,7 @@ private:
         std::string name = stack_.empty() ? "" : childName();
         if (stack_.size() >= kMaxDepth)
             return refuse((path() + name).starts_with(".") ? (path() + name).substr(1) : path() + name,
-                          "a value nested too deep for a plan");
+                          Say("a value nested too deep for a plan"));
         Node n;
         n.kind = kind;
         // A child open on the stack is only ever the last of its parent's
@@ -210,8 +224,11 @@ class Object {
 public:
     Object(const Node& node, std::string path) : node_(node), path_(std::move(path))
     {
-        if (node.kind != Node::Kind::Object)
-            throw Refusal{path_.empty() ? "the file" : path_, "must be an object"};
+        if (node.kind != Node::Kind::Object) {
+            if (path_.empty())
+                throw Refusal{"the file", Say("the file"), Say("must be an object")};
+            throw Refusal{path_, Say("must be an object")};
+        }
     }
 
     // Every key must be one of these.
@@ -222,7 +239,7 @@ public:
             for (const char* k : keys)
                 known = known || m.first == k;
             if (!known)
-                throw Refusal{at(m.first), "unknown key"};
+                throw Refusal{at(m.first), Say("unknown key")};
         }
     }
 
@@ -238,7 +255,7 @@ public:
     {
         const Node* n = find(key);
         if (!n)
-            throw Refusal{at(key), "missing"};
+            throw Refusal{at(key), Say("missing")};
         return *n;
     }
 
@@ -249,59 +266,74 @@ private:
     std::string path_;
 };
 
-const char* kindText(Node::Kind k)
+Message kindText(Node::Kind k)
 {
     switch (k) {
-    case Node::Kind::Null: return "null";
-    case Node::Kind::Bool: return "true or false";
-    case Node::Kind::Integer: return "an integer";
-    case Node::Kind::Number: return "a number";
-    case Node::Kind::String: return "a string";
-    case Node::Kind::Array: return "an array";
-    case Node::Kind::Object: return "an object";
+    case Node::Kind::Null: return Say("null");
+    case Node::Kind::Bool: return Say("true or false");
+    case Node::Kind::Integer: return Say("an integer");
+    case Node::Kind::Number: return Say("a number");
+    case Node::Kind::String: return Say("a string");
+    case Node::Kind::Array: return Say("an array");
+    case Node::Kind::Object: return Say("an object");
     }
-    return "";
+    return AsIs("");
+}
+
+// Digits with an optional sign: an integer, though too large for the parser
+// to hold as one (it reads it as a number).
+bool integerLiteral(const std::string& text)
+{
+    const std::size_t digits = text.starts_with('-') ? 1 : 0;
+    return text.size() > digits && text.find_first_not_of("0123456789", digits) == std::string::npos;
 }
 
 std::string stringOf(const Node& n, const std::string& where)
 {
     if (n.kind != Node::Kind::String)
-        throw Refusal{where, std::string("must be a string, not ") + kindText(n.kind)};
+        throw Refusal{where, Say("must be a string, not %s", {kindText(n.kind)})};
     return n.text;
 }
 
-Count integerOf(const Node& n, const std::string& where, long long lo, long long hi)
+// `years`: the limits are years, written without a thousands separator.
+Count integerOf(const Node& n, const std::string& where, long long lo, long long hi, bool years = false)
 {
-    if (n.kind != Node::Kind::Integer)
-        throw Refusal{where, std::string("must be an integer, not ") + kindText(n.kind)};
+    const auto figure = [years](long long v) { return years ? AsIs(std::to_string(v)) : Figure(v); };
+    const bool huge = n.kind == Node::Kind::Number && integerLiteral(n.text);
+    if (n.kind != Node::Kind::Integer && !huge)
+        throw Refusal{where, Say("must be an integer, not %s", {kindText(n.kind)})};
     errno = 0;
     char* end = nullptr;
-    const long long v = std::strtoll(n.text.c_str(), &end, 10);
-    if (errno == ERANGE || v < lo || v > hi)
-        throw Refusal{where, "must be " + std::to_string(lo) + " to " + std::to_string(hi)};
+    const long long v = huge ? 0 : std::strtoll(n.text.c_str(), &end, 10);
+    if (huge || errno == ERANGE)
+        throw Refusal{where, n.text.starts_with('-')
+                                 ? Say("is too small: it must be %s to %s", {figure(lo), figure(hi)})
+                                 : Say("is too large: it must be %s to %s", {figure(lo), figure(hi)})};
+    if (v < lo || v > hi)
+        throw Refusal{where, Say("must be %s to %s", {figure(lo), figure(hi)})};
     return static_cast<Count>(v);
 }
 
 bool boolOf(const Node& n, const std::string& where)
 {
     if (n.kind != Node::Kind::Bool)
-        throw Refusal{where, std::string("must be true or false, not ") + kindText(n.kind)};
+        throw Refusal{where, Say("must be true or false, not %s", {kindText(n.kind)})};
     return n.flag;
 }
 
 Decimal decimalOf(const Node& n, const std::string& where)
 {
     if (n.kind != Node::Kind::String && n.kind != Node::Kind::Integer && n.kind != Node::Kind::Number)
-        throw Refusal{where, std::string("must be a decimal number such as \"84.45\", not ") + kindText(n.kind)};
+        throw Refusal{where, Say("must be a decimal number such as \"84.45\", not %s", {kindText(n.kind)})};
     if (!ParseDecimal(n.text))
-        throw Refusal{where, "\"" + n.text + "\" is not a decimal number such as \"84.45\""};
+        throw Refusal{where, Say("\"%s\" is not a decimal number such as \"84.45\"", {AsIs(n.text)})};
     return Decimal{n.text};
 }
 
 const std::vector<Node>& arrayOf(const Node& n, const std::string& where)
 {
     if (n.kind != Node::Kind::Array)
-        throw Refusal{where, std::string("must be an array, not ") + kindText(n.kind)};
+        throw Refusal{where, Say("must be an array, not %s", {kindText(n.kind)})};
     return n.items;
 }
 
@@ -324,9 +356,9 @@ Extra extraOf(const Node& node, const std::string& path)
         o.only({"every", "amount", "month", "from", "to"});
         e.kind = ExtraKind::Yearly;
         e.month = integerOf(o.need("month"), o.at("month"), 1, 12);
-        e.from = integerOf(o.need("from"), o.at("from"), 1, kMaxYear);
+        e.from = integerOf(o.need("from"), o.at("from"), 1, kMaxYear, true);
         if (const Node* to = o.find("to"))
-            e.to = integerOf(*to, o.at("to"), 1, kMaxYear);
+            e.to = integerOf(*to, o.at("to"), 1, kMaxYear, true);
     } else if (every == "once") {
         o.only({"every", "amount", "payment", "recast"});
         e.kind = ExtraKind::Once;
@@ -338,7 +370,8 @@ Extra extraOf(const Node& node, const std::string& path)
         e.kind = ExtraKind::TwoWeeks;
         return e;
     } else {
-        throw Refusal{o.at("every"), "must be \"month\", \"year\", \"once\" or \"two-weeks\""};
+        // TRANSLATORS: the words in quotes are the file's own and stay as they are.
+        throw Refusal{o.at("every"), Say("must be \"month\", \"year\", \"once\" or \"two-weeks\"")};
     }
     e.amount = decimalOf(o.need("amount"), o.at("amount"));
     return e;
@@ -349,11 +382,11 @@ Plan planOf(const Node& root)
     const Object top(root, "");
     top.only({"format", "version", "name", "loan", "extra", "rate_changes", "adjustable", "insurance"});
     if (stringOf(top.need("format"), "format") != kPlanFormat)
-        throw Refusal{"format", std::string("must be \"") + kPlanFormat + "\""};
+        throw Refusal{"format", Say("must be \"%s\"", {AsIs(kPlanFormat)})};
     const Node& version = top.need("version");
     if (version.kind == Node::Kind::Integer && version.text.size() < 10 && std::stoll(version.text) > kPlanVersion)
-        throw Refusal{"version", "version " + version.text + " is newer than this program reads (" +
-                                     std::to_string(kPlanVersion) + ")"};
+        throw Refusal{"version", Say("version %s is newer than this program reads (%s)",
+                                     {AsIs(version.text), AsIs(std::to_string(kPlanVersion))})};
     integerOf(version, "version", kPlanVersion, kPlanVersion);
 
     Plan p;
@@ -368,7 +401,7 @@ Plan planOf(const Node& root)
     const std::string first = stringOf(loan.need("first_payment"), "loan.first_payment");
     const std::optional<Count> month = ParsePlanMonth(first);
     if (!month)
-        throw Refusal{"loan.first_payment", "\"" + first + "\" is not a month such as \"2026-01\""};
+        throw Refusal{"loan.first_payment", Say("\"%s\" is not a month such as \"2026-01\"", {AsIs(first)})};
     p.loan.firstPayment = *month;
 
     if (const Node* extra = top.find("extra")) {
@@ -396,7 +429,7 @@ Plan planOf(const Node& root)
         a.every = integerOf(o.need("every"), o.at("every"), 1, kMaxCount);
         const std::vector<Node>& index = arrayOf(o.need("index"), o.at("index"));
         if (index.empty())
-            throw Refusal{o.at("index"), "needs at least one value"};
+            throw Refusal{o.at("index"), Say("needs at least one value")};
         for (std::size_t k = 0; k < index.size(); ++k)
             a.index.push_back(decimalOf(index[k], o.at("index") + "[" + std::to_string(k) + "]"));
         a.margin = decimalOf(o.need("margin"), o.at("margin"));
@@ -426,7 +459,8 @@ Plan planOf(const Node& root)
 PlanFileRead refused(const std::string& fileName, const Refusal& r)
 {
     PlanFileRead out;
-    out.error = PlanFileError{fileName + ": " + r.where + ": " + r.problem, r.where};
+    // TRANSLATORS: a file's name, a place in it (a key path or a line and column), and what is wrong there.
+    out.error = PlanFileError{Say("%s: %s: %s", {AsIs(fileName), r.place, r.problem}), r.where};
     return out;
 }
 
@@ -461,7 +495,7 @@ PlanFileRead ReadPlanText(std::string_view text, const std::string& fileName)
     Builder builder(text);
     const bool parsed = nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, true);
     if (!parsed || builder.refusal_)
-        return refused(fileName, builder.refusal_.value_or(Refusal{"line 1, column 1", "not valid JSON"}));
+        return refused(fileName, builder.refusal_.value_or(DamagedAt(1, 1)));
     PlanFileRead out;
     try {
         Plan p = planOf(builder.root);
@@ -479,23 +513,24 @@ PlanFileRead ReadPlanText(std::string_view text, const std::string& fileName)
 
 PlanFileRead ReadPlanFile(const std::string& path)
 {
-    const auto refusedWhole = [&](const std::string& why) {
+    const auto refusedWhole = [&](Message why) {
         PlanFileRead out;
-        out.error = PlanFileError{path + ": " + why, ""};
+        // TRANSLATORS: a file's name, and why it cannot be read.
+        out.error = PlanFileError{Say("%s: %s", {AsIs(path), std::move(why)}), ""};
         return out;
     };
     // A folder opens as a stream that reads nothing, which would be refused
     // as a syntax error at line 1.
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored))
-        return refusedWhole(tx("is a folder, not a plan file"));
+        return refusedWhole(Say("is a folder, not a plan file"));
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return refusedWhole(txf("could not be read: %s", {ReadFailure(errno)}));
+        return refusedWhole(Say("could not be read: %s", {AsIs(ReadFailure(errno))}));
     std::ostringstream buffer;
     buffer << in.rdbuf();
     if (in.bad())
-        return refusedWhole(txf("could not be read: %s", {ReadFailure(errno)}));
+        return refusedWhole(Say("could not be read: %s", {AsIs(ReadFailure(errno))}));
     return ReadPlanText(buffer.str(), path);
 }
 

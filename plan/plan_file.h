@@ -35,8 +35,8 @@ inline constexpr const char* kPlanFormat = "quillmere-plan";
 inline constexpr int kPlanVersion = 1;
 
 struct PlanFileError {
-    std::string message;  // names the file and the place: "bonus.json: extra[2].month: must be 1 to 12"
-    std::string where;    // "line 3, column 7" or the key path
+    Message message;    // names the file and the place: "bonus.json: extra[2].month: must be 1 to 12"
+    std::string where;  // "line 3, column 7" or the key path
 };
 
 struct PlanFileRead {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/format.h"
+#include "core/i18n.h"
 #include "plan/decimal.h"
 
 namespace qm::plan {
@@ -65,5 +66,7 @@ std::string PlanCsvText(const PlanRun& run)
     }
     return out;
 }
+
+std::string NoneText() { return txc("no value", NC_("no value", "none")); }
 
 }  // namespace qm::plan

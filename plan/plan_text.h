@@ -25,6 +25,9 @@ std::string IsoMonth(Count monthIndex);
 const std::string& RateText(const PlanRun& run, const PlanRow& row);
 // A row's value in a column as the CSV writes it.
 std::string CsvCell(const PlanRun& run, const PlanRow& row, PlanColumn column);
+// "none" in the user's language: a summary's or Compare's value that a plan
+// does not have (the files keep their own "none" or null).
+std::string NoneText();
 // The whole run: a header row, then one row per payment, CRLF line ends.
 std::string PlanCsvText(const PlanRun& run);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/i18n.h"
 #include "plan/decimal.h"
 #include "plan/plan.h"
 
@@ -58,9 +59,9 @@ struct Prepared {
 
 // A loan whose payments, over its term or as its runs go, would fall after
 // December 9999.
-inline constexpr const char* kPastLastMonth =
+inline constexpr const char* kPastLastMonth = N_(
     "Loan: the payments would run past December 9999, the last month a plan can hold; the first payment must "
-    "be earlier or the term shorter";
+    "be earlier or the term shorter");
 
 // Checks the plan and reads it into `out`; the first reason it cannot be
 // computed, naming the event or field, or nothing.

@@ -17,7 +17,7 @@ import tempfile
 LAYERS = ("loan", "core", "plan", "screens", "frame", "app", "cli")
 XGETTEXT_OPTIONS = [
     "--from-code=UTF-8", "--language=C++", "--keyword=N_", "--keyword=tx", "--keyword=txf:1",
-    "--keyword=qtx", "--keyword=NC_:1c,2", "--flag=txf:1:c-format", "--add-comments=TRANSLATORS:", "--sort-by-file",
+    "--keyword=qtx", "--keyword=Say:1", "--flag=Say:1:c-format", "--keyword=SayIn:1c,2", "--flag=SayIn:2:c-format", "--keyword=NC_:1c,2", "--flag=txf:1:c-format", "--add-comments=TRANSLATORS:", "--sort-by-file",
     "--package-name=quillmere", "--msgid-bugs-address=", "--omit-header",
 ]
 PLACEHOLDER = re.compile(r"%(?:(\d+)\$)?([s%])")

@@ -99,7 +99,9 @@ class FiguresAreThePlanCommands(unittest.TestCase):
                     for row, key in SAME_AS_PLAN.items():
                         if row not in rows:
                             continue
-                        want = summary[key][0] if key in summary else "none"
+                        # "none" is in the user's language.
+                        none = "keine" if env and "de_DE" in env["LC_ALL"] else "none"
+                        want = summary[key][0] if key in summary else none
                         self.assertEqual(rows[row][column], want, f"{row} of {f}")
 
     def test_json_carries_names_summaries_and_what_the_text_says_across_plans(self):

@@ -142,7 +142,8 @@ class Messages(unittest.TestCase):
     def test_lenders_loan_that_never_amortizes(self):
         rc, out, err = run("--us", "--cents", "--without", "schedule", "prepay-summary", "LnBal=1000000",
                            "AnnRte=50", "Trm=50")
-        self.assertEqual((rc, out, err), (1, "", "Loan Amount is too small to be paid off\n"))
+        self.assertEqual((rc, out, err), (1, "", "The loan is never paid off in the lender's whole cents: each month's "
+                                                 "interest takes the whole payment\n"))
         self.assertEqual(run("--us", "--without", "schedule", "prepay-summary", "LnBal=1000000", "AnnRte=50",
                              "Trm=50")[0], 0)
 

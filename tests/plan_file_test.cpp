@@ -101,7 +101,7 @@ TEST(PlanFile, CanonicalTextReadsBackToTheSamePlan)
         ++checked;
         const std::string text = PlanText(p);
         const PlanFileRead back = ReadPlanText(text, "plan.json");
-        ASSERT_TRUE(back.plan) << back.error->message << "\n" << text;
+        ASSERT_TRUE(back.plan) << back.error->message.English() << "\n" << text;
         EXPECT_EQ(*back.plan, p) << text;
         EXPECT_EQ(PlanText(*back.plan), text);
     }
@@ -181,13 +181,13 @@ TEST(PlanFile, StrictReadingNamesThePlace)
         SCOPED_TRACE(c[0]);
         const PlanFileRead r = ReadPlanText(c[1], "my plan.json");
         if (c[2].empty()) {
-            EXPECT_TRUE(r.plan) << (r.error ? r.error->message : "");
+            EXPECT_TRUE(r.plan) << (r.error ? r.error->message.English() : "");
             continue;
         }
         ASSERT_FALSE(r.plan);
         ASSERT_TRUE(r.error);
-        EXPECT_EQ(r.error->message.rfind("my plan.json: " + c[2], 0), 0u) << r.error->message;
-        EXPECT_EQ(r.error->message.find('\n'), std::string::npos);
+        EXPECT_EQ(r.error->message.English().rfind("my plan.json: " + c[2], 0), 0u) << r.error->message.English();
+        EXPECT_EQ(r.error->message.English().find('\n'), std::string::npos);
     }
 }
 
@@ -205,7 +205,7 @@ TEST(PlanFile, NumbersAreReadFromTheirLiteralText)
         doc(R"("extra": [{"every": "month", "amount": 84.45, "from": 61}, {"every": "once", "amount": 0.1, "payment": 5},
                         {"every": "once", "amount": 1E-2, "payment": 6}])"),
         "p.json");
-    ASSERT_TRUE(ok.plan) << ok.error->message;
+    ASSERT_TRUE(ok.plan) << ok.error->message.English();
     EXPECT_EQ(ok.plan->extras[0].amount.text, "84.45");
     EXPECT_EQ(ok.plan->extras[1].amount.text, "0.1");
     EXPECT_EQ(ok.plan->extras[2].amount.text, "1E-2");
@@ -235,7 +235,7 @@ TEST(PlanFile, WritesAtomicallyAndReadsBack)
     EXPECT_NE(failed->find("x.json"), std::string::npos);
     const PlanFileRead missing = ReadPlanFile((dir / "none.json").string());
     ASSERT_TRUE(missing.error);
-    EXPECT_NE(missing.error->message.find("none.json"), std::string::npos);
+    EXPECT_NE(missing.error->message.English().find("none.json"), std::string::npos);
     std::filesystem::remove_all(dir);
 }
 
@@ -258,7 +258,7 @@ TEST(PlanFile, AFolderOrAMissingFileSaysWhy)
         const PlanFileRead read = ReadPlanFile(c.path.string());
         ASSERT_TRUE(read.error);
         EXPECT_FALSE(read.plan);
-        EXPECT_EQ(read.error->message, c.path.string() + c.says);
+        EXPECT_EQ(read.error->message.English(), c.path.string() + c.says);
     }
     EXPECT_EQ(ReadFailure(EACCES), "permission denied");
     std::filesystem::remove_all(dir);

@@ -112,7 +112,7 @@ TEST(PlanExact, OneMonthlyExtraIsTheScreensRunBitForBit)
         const RunResult expected =
             AmortizationRun(loan, i, pi, q, from, p.loan.firstPayment, [&](const MonthRecord& m) { screens.push_back(m); });
         const PlanResult r = ComputePlan(p, Model::Exact);
-        ASSERT_FALSE(r.error) << r.error->message;
+        ASSERT_FALSE(r.error) << r.error->message.English();
         ASSERT_EQ(r.with.rows.size(), screens.size());
         EXPECT_EQ(bitsOf(r.with.totalInterest), bitsOf(expected.totalInterest));
         EXPECT_EQ(r.with.endIndex, expected.endIndex);
@@ -296,7 +296,7 @@ TEST(PlanRules, AdjustableRateSteps)
         a.roundTo = {c.roundTo};
         p.adjustable = a;
         const PlanResult r = ComputePlan(p, Model::Lender);
-        ASSERT_FALSE(r.error) << r.error->message;
+        ASSERT_FALSE(r.error) << r.error->message.English();
         ASSERT_GE(r.with.rateSteps.size(), 5u);
         for (std::size_t k = 0; k < c.rates.size(); ++k) {
             EXPECT_EQ(r.with.rateSteps[k + 1].fromPayment, static_cast<Count>(61 + 12 * k));
@@ -426,7 +426,7 @@ TEST(PlanRules, TheSummaryPaymentIsTheFirstPaymentMade)
         for (const Model model : {Model::Exact, Model::Lender}) {
             SCOPED_TRACE(std::string(c.name) + (model == Model::Exact ? ", exact" : ", lender's"));
             const PlanResult r = ComputePlan(c.plan, model);
-            ASSERT_FALSE(r.error) << r.error->message;
+            ASSERT_FALSE(r.error) << r.error->message.English();
             for (const PlanRun* run : {&r.with, &r.without}) {
                 EXPECT_EQ(money(run->dollars(run->firstPayment())), c.payment);
                 EXPECT_EQ(bitsOf(run->firstPayment()), bitsOf(run->rows.front().payment));
@@ -486,7 +486,7 @@ TEST(PlanChecks, RefusalsNameTheEventOrField)
         SCOPED_TRACE(c.name);
         const std::optional<PlanError> e = CheckPlan(c.plan);
         ASSERT_TRUE(e);
-        EXPECT_EQ(e->where, c.where) << e->message;
+        EXPECT_EQ(e->where, c.where) << e->message.English();
         const PlanResult r = ComputePlan(c.plan, Model::Lender);
         ASSERT_TRUE(r.error);
         EXPECT_TRUE(r.with.rows.empty() && r.without.rows.empty());
@@ -504,7 +504,7 @@ TEST(PlanChecks, PaymentsEndByDecember9999)
     const Plan last = loanOf("200000", "4.5", 360, 9970, 1);  // payment 360 in December 9999
     for (const Model model : {Model::Exact, Model::Lender}) {
         const PlanResult r = ComputePlan(last, model);
-        ASSERT_FALSE(r.error) << r.error->message;
+        ASSERT_FALSE(r.error) << r.error->message.English();
         EXPECT_EQ(r.without.endIndex, 9999 * 12 + 12);
     }
     const Plan refused[] = {
@@ -517,7 +517,7 @@ TEST(PlanChecks, PaymentsEndByDecember9999)
         const std::optional<PlanError> e = CheckPlan(p);
         ASSERT_TRUE(e);
         EXPECT_EQ(e->where, "loan.first_payment");
-        EXPECT_NE(e->message.find("December 9999"), std::string::npos) << e->message;
+        EXPECT_NE(e->message.English().find("December 9999"), std::string::npos) << e->message.English();
     }
     EXPECT_FALSE(CheckPlan(loanOf("200000", "4.5", 1, 9999, 12)));
     // A negative extra lengthens the run past the term, and past December
@@ -532,7 +532,7 @@ TEST(PlanChecks, PaymentsEndByDecember9999)
         for (const PlanResult& r : {ComputePlan(p, model), ComputeRuns(p, model)}) {
             ASSERT_TRUE(r.error);
             EXPECT_EQ(r.error->where, "loan.first_payment");
-            EXPECT_NE(r.error->message.find("December 9999"), std::string::npos) << r.error->message;
+            EXPECT_NE(r.error->message.English().find("December 9999"), std::string::npos) << r.error->message.English();
             EXPECT_TRUE(r.with.rows.empty() && r.without.rows.empty());
         }
 }
@@ -551,7 +551,7 @@ TEST(PlanChecks, ALoanThatNeverEndsIsRefused)
     for (const Plan& p : cases) {
         const PlanResult r = ComputePlan(p, Model::Lender);
         ASSERT_TRUE(r.error);
-        EXPECT_NE(r.error->message.find("never paid off"), std::string::npos) << r.error->message;
+        EXPECT_NE(r.error->message.English().find("never paid off"), std::string::npos) << r.error->message.English();
     }
     // The exact model pays the first of these off (its payment is a sliver
     // above the interest).

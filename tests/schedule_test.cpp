@@ -212,13 +212,14 @@ TEST(LenderSchedule, PrepaymentsInWholeCentsFromTheirFirstPayment)
 // 1,000,000 at 50 percent over 50 years: the exact payment exceeds the first
 // month's interest by about a millionth of a dollar, but in whole cents both
 // are 41,666.67, so the lender's loan never amortizes without prepayment.
-TEST(LenderSchedule, ALoanThatNeverAmortizesEndsWithTheScreensMessage)
+TEST(LenderSchedule, ALoanThatNeverAmortizesSaysTheWholeCentsAreWhy)
 {
     const Schedule s = BuildSchedule(
         presumm::kScreen, textsWith(presumm::kFields, {{"LnBal", "1000000"}, {"AnnRte", "50"}, {"Trm", "50"}}), kUs);
     ASSERT_FALSE(s.message());
     EXPECT_EQ(s.exactWithout.rows.size(), 600u);
-    EXPECT_EQ(s.lenderWithout.message, std::optional<std::string>(kLoanTooSmall));
+    ASSERT_TRUE(s.lenderWithout.message);
+    EXPECT_EQ(s.lenderWithout.message->English(), kWholeCentsNeverPaidOff);
     EXPECT_TRUE(s.lenderWithout.rows.empty());
     EXPECT_FALSE(s.lenderWith.message);  // 50 a month pays it off
     EXPECT_EQ(s.lenderWith.rows.back().balance, 0);

@@ -270,7 +270,7 @@ void TCompareForm::showColumnMenu(const QPoint& at)
 QString TCompareForm::addPlanFiles(const QStringList& paths)
 {
     for (const QString& path : paths) {
-        const PlanRead read = ReadPlanFrom(path);
+        const PlanRead read = ReadPlanFrom(path, settings_);
         if (!read.plan)
             return read.error;
         if (QString failure = addPlan(*read.plan, PlanDisplayName(*read.plan, path)); !failure.isEmpty())
@@ -339,7 +339,7 @@ void TCompareForm::refresh()
     QString note;
     if (const int failed = plan::FirstFailed(c); failed >= 0) {
         const plan::ComparedPlan& p = c.plans[static_cast<std::size_t>(failed)];
-        note = qtx("%1 cannot be computed: %2.").arg(qs(p.name), qs(p.result.error->message));
+        note = qtx("%1 cannot be computed: %2.").arg(qs(p.name), qs(p.result.error->message.Text(settings_)));
     } else if (c.plans.size() < plan::kMinCompared) {
         note = qtx("Add a second plan to compare (Add Plan...).");
     } else {

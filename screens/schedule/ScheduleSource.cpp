@@ -324,7 +324,7 @@ void TScheduleForm::recompute()
     const plan::PlanResult lender = plan::ComputeRuns(p, plan::Model::Lender);
     if (const std::optional<plan::PlanError>& error = exact.error ? exact.error : lender.error) {
         setDescribedText(PlanMessage, qtx("Plan"),
-                         qs(error->message) + qtx(". The figures below are of the plan before."));
+                         qs(error->message.Text(settings_)) + qtx(". The figures below are of the plan before."));
         showEarlier(true);
         return;
     }
@@ -530,7 +530,7 @@ void TScheduleForm::refresh()
 
     QString note;
     if (run.message) {
-        note = qs(*run.message);
+        note = qs(run.message->Text(settings_));
     } else if (run.inCents()) {
         const ScheduleRun& exact = schedule_.run(Model::Exact, run.which);
         const Count more = run.months - exact.months;

@@ -510,7 +510,7 @@ void EventDialog::done(int result)
             return;
         }
         if (const std::optional<plan::PlanError> refused = check_ ? check_(event_) : std::nullopt) {
-            showWarning(this, qtx("Event not accepted"), qs(refused->message));
+            showWarning(this, qtx("Event not accepted"), qs(refused->message.Text(settings_)));
             return;
         }
     }

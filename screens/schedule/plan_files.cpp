@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "frame/look.h"
+#include "frame/startup.h"
 #include "frame/messages.h"
 #include "plan/plan_file.h"
 #include "screens/schedule/plan_editing.h"
@@ -47,11 +48,11 @@ QString WritePlanAtomically(const QString& path, const plan::Plan& plan)
     return {};
 }
 
-PlanRead ReadPlanFrom(const QString& path)
+PlanRead ReadPlanFrom(const QString& path, const RegionalSettings& settings)
 {
     const plan::PlanFileRead read = plan::ReadPlanFile(QFile::encodeName(path).toStdString());
     if (!read.plan)
-        return {std::nullopt, QString::fromStdString(read.error->message)};
+        return {std::nullopt, QString::fromStdString(read.error->message.Text(settings))};
     return {read.plan, {}};
 }
 
@@ -105,7 +106,7 @@ QString PlanFiles::saveTo(const QString& path)
 
 QString PlanFiles::open(const QString& path)
 {
-    const PlanRead read = ReadPlanFrom(path);
+    const PlanRead read = ReadPlanFrom(path, appRegionalSettings());
     if (!read.plan)
         return read.error;
     adopt(*read.plan, path);

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/i18n.h"
+#include "core/regional.h"
 #include "plan/plan.h"
 
 class QAction;
@@ -32,7 +33,7 @@ struct PlanRead {
     std::optional<plan::Plan> plan;
     QString error;  // the reader's message: the file and the place
 };
-PlanRead ReadPlanFrom(const QString& path);
+PlanRead ReadPlanFrom(const QString& path, const RegionalSettings& settings);
 
 // The name a plan goes by: its own, else its file's, else none.
 QString PlanDisplayName(const plan::Plan& plan, const QString& path);

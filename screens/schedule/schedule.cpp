@@ -19,7 +19,7 @@ ScheduleRun ScheduleRunOf(plan::PlanRun from, Model model, Which which, const ch
     run.model = model;
     run.which = which;
     if (from.outcome == RunOutcome::NeverPaidOff) {
-        run.message = neverPaidOff;
+        run.message = Say(neverPaidOff);
         return run;
     }
     run.rows = std::move(from.rows);
@@ -69,7 +69,7 @@ Schedule BuildSchedule(const ScreenDef& screen, PlanSource source, const FieldTe
         return s;
     s.plan = std::move(handed.plan);
     if (!s.plan) {
-        s.lenderWith.message = s.lenderWithout.message = kLoanTooSmall;
+        s.lenderWith.message = s.lenderWithout.message = Say(kLoanTooSmall);
         return s;
     }
 
@@ -77,14 +77,17 @@ Schedule BuildSchedule(const ScreenDef& screen, PlanSource source, const FieldTe
     plan::PlanResult lender = plan::ComputeRuns(*s.plan, plan::Model::Lender);
     if (exact.error || lender.error) {
         // A screen's loan that its own checks passed but the plan's refuse.
-        const std::string& text = (exact.error ? exact.error : lender.error)->message;
+        const Message& text = (exact.error ? exact.error : lender.error)->message;
         s.exactWith.message = s.exactWithout.message = s.lenderWith.message = s.lenderWithout.message = text;
         return s;
     }
+    const char* exactNever = handed.neverPaidOff ? handed.neverPaidOff : kLoanTooSmall;
+    const char* lenderNever = handed.neverPaidOff ? handed.neverPaidOff : kWholeCentsNeverPaidOff;
     s.exactWithout = ScheduleRunOf(std::move(exact.without), Model::Exact, Which::WithoutPrepayment, kLoanTooSmall);
-    s.exactWith = ScheduleRunOf(std::move(exact.with), Model::Exact, Which::WithPrepayment, handed.neverPaidOff);
-    s.lenderWithout = ScheduleRunOf(std::move(lender.without), Model::Lender, Which::WithoutPrepayment, kLoanTooSmall);
-    s.lenderWith = ScheduleRunOf(std::move(lender.with), Model::Lender, Which::WithPrepayment, handed.neverPaidOff);
+    s.exactWith = ScheduleRunOf(std::move(exact.with), Model::Exact, Which::WithPrepayment, exactNever);
+    s.lenderWithout =
+        ScheduleRunOf(std::move(lender.without), Model::Lender, Which::WithoutPrepayment, kWholeCentsNeverPaidOff);
+    s.lenderWith = ScheduleRunOf(std::move(lender.with), Model::Lender, Which::WithPrepayment, lenderNever);
     return s;
 }
 

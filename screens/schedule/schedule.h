@@ -28,6 +28,11 @@ enum class Which { WithPrepayment, WithoutPrepayment };
 // one rate, so only payment, interest, principal, prepayment and balance vary.
 using Row = plan::PlanRow;
 
+// The lender's run that never ends where the exact one does: its payment,
+// rounded to the cent, is no more than the first month's interest.
+inline constexpr const char* kWholeCentsNeverPaidOff =
+    N_("The loan is never paid off in the lender's whole cents: each month's interest takes the whole payment");
+
 struct ScheduleRun {
     Model model = Model::Exact;
     Which which = Which::WithPrepayment;
@@ -35,7 +40,7 @@ struct ScheduleRun {
     Real totalInterest = 0;  // exact: the run's own total, bit for bit; lender's: cents
     Count months = 0;
     Count endIndex = 0;
-    std::optional<std::string> message;  // the lender's model: a loan it never pays off; then no rows
+    std::optional<Message> message;  // a run that never ends: why, shown in the user's language; then no rows
 
     bool inCents() const { return model == Model::Lender; }
     // An amount of this run in dollars: cents times one hundredth for the lender's rows.
@@ -47,8 +52,9 @@ struct HandedPlan {
     Outcome outcome;                  // what the screen's Calculate gives for the texts
     PrepaymentRuns terms;             // the runs it made; valid when the outcome has no message
     std::optional<plan::Plan> plan;   // its loan and prepayment; present when the outcome has no message
-    // The message when the lender's run with prepayment never ends.
-    const char* neverPaidOff = kLoanTooSmall;
+    // The screen's own message when its run with prepayment never ends;
+    // absent: the model's (kLoanTooSmall, kWholeCentsNeverPaidOff).
+    const char* neverPaidOff = nullptr;
 };
 using PlanSource = HandedPlan (*)(const FieldTexts& texts, const RegionalSettings& settings);
 

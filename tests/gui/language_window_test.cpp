@@ -24,6 +24,7 @@
 #include <QJsonObject>
 #include <QJsonDocument>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTextStream>
 #include <clocale>
@@ -38,6 +39,7 @@
 #include "screens/schedule/ScheduleSource.h"
 #include "screens/schedule/plan_editing.h"
 #include "screens/schedule/schedule.h"
+#include "tests/gui/modal.h"
 #include "tests/printing/screens.h"
 
 using namespace qm::test;
@@ -509,6 +511,49 @@ private slots:
             }
         }
         QApplication::setFont(before);
+    }
+
+    // An event the plan refuses: the warning is the plan's own message in the
+    // user's language, the event counted from 1, and keeps no English word.
+    void refusedEditSpeaksTheLanguage()
+    {
+        qm::plan::Plan plan;
+        plan.loan = {{"200000"}, {"4.5"}, 360, 2026 * 12 + 1};
+        plan.extras.push_back(qm::plan::Extra{qm::plan::ExtraKind::Monthly, {"100"}, 1, std::nullopt, 1, 1, false});
+        const auto check = [plan](const qm::PlanEvent& e) {
+            qm::plan::Plan tried = plan;
+            tried.extras.push_back(e.extra);
+            return qm::plan::CheckPlan(tried);
+        };
+        qm::PlanEvent event;
+        event.extra.amount = {"100"};
+        event.extra.from = 400;  // past the term
+        const std::optional<qm::plan::PlanError> refused = check(event);
+        QVERIFY(refused);
+        const QString english = QString::fromStdString(refused->message.English());
+        QVERIFY2(english.startsWith(QStringLiteral("Extra payment 2 (every month): ")), qPrintable(english));
+
+        QVERIFY(qm::useSystemLanguage());
+        qm::EventDialog dialog(event, qm::appRegionalSettings(), plan.loan.firstPayment, check);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const std::vector<qm::test::SeenBox> boxes = qm::test::boxesDuring([&] { dialog.OkButton->click(); });
+        QCOMPARE(boxes.size(), 1u);
+        QCOMPARE(boxes[0].title, QString::fromUtf8(qm::tx("Event not accepted")));
+        QCOMPARE(boxes[0].text, QString::fromStdString(refused->message.Text(qm::appRegionalSettings())));
+        QVERIFY2(boxes[0].text.contains(QStringLiteral(" 2 ")), qPrintable(boxes[0].text));
+        // Words the translation may share with English.
+        const QSet<QString> same{QStringLiteral("rate"), QStringLiteral("plus")};
+        static const QRegularExpression word(QStringLiteral("[^\\W\\d_]{3,}"));
+        QSet<QString> shown;
+        for (auto m = word.globalMatch(boxes[0].text); m.hasNext();)
+            shown.insert(m.next().captured().toLower());
+        for (auto m = word.globalMatch(english); m.hasNext();) {
+            const QString w = m.next().captured().toLower();
+            QVERIFY2(same.contains(w) || !shown.contains(w),
+                     qPrintable(QStringLiteral("\"%1\" in: %2").arg(w, boxes[0].text)));
+        }
+        dialog.reject();
     }
 
     // The toolkit's own buttons (the event dialog's, the unsaved-plan

@@ -220,7 +220,7 @@ bool showsPlan(qm::TScheduleForm& form, const qm::plan::Plan& plan, const qm::Re
         const qm::plan::PlanResult result =
             qm::plan::ComputePlan(plan, lender ? qm::plan::Model::Lender : qm::plan::Model::Exact);
         if (result.error) {
-            qWarning() << "the plan is refused:" << result.error->message.c_str();
+            qWarning() << "the plan is refused:" << result.error->message.English().c_str();
             return false;
         }
         clickRadio(lender ? form.LenderButton : form.ExactButton);
@@ -403,7 +403,7 @@ private slots:
         QCOMPARE(form->model()->rowCount(), 600);
         QTest::mouseClick(form->LenderButton, Qt::LeftButton, {}, QPoint(8, form->LenderButton->height() / 2));
         QCOMPARE(form->model()->rowCount(), 0);
-        QCOMPARE(form->ModelNote->text(), QString::fromLatin1(qm::kLoanTooSmall));
+        QCOMPARE(form->ModelNote->text(), QString::fromLatin1(qm::schedule::kWholeCentsNeverPaidOff));
         QCOMPARE(form->Totals->text(), QString());
         QVERIFY(chartOf(*form));
         QCOMPARE(chartOf(*form)->series().size(), 2);  // the run with prepayment only
@@ -1725,7 +1725,7 @@ private slots:
             tried.extras.push_back(e);
             const std::optional<qm::plan::PlanError> refused = qm::plan::CheckPlan(tried);
             QVERIFY(refused);
-            warning = QString::fromStdString(refused->message);
+            warning = QString::fromStdString(refused->message.English());
             QVERIFY2(warning.startsWith(QStringLiteral("Extra payment 2 ")),
                      qPrintable(warning));
         }
