@@ -2,6 +2,8 @@
 // Properties, for every input:
 //  - it ends exactly as the screen's Calculate does (the same writes and
 //    message), and with a message no run has rows;
+//  - the plan it hands down is refused only when its payments would run past
+//    December 9999, and then every run has the refusal and no rows;
 //  - each exact run has one row per month of the screen's run, in
 //    consecutive months, with finite amounts, ending at a balance of 0, and
 //    its interest adds up in order, bit for bit, to the screen's total;
@@ -12,6 +14,7 @@
 //
 // Input: the format of fuzz/screen_input.h; option bit 6 picks Prepayment
 // Target instead of Prepayment Summary.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -105,6 +108,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const sc::ScheduleRun* run : {&s.exactWith, &s.exactWithout, &s.lenderWith, &s.lenderWithout})
             if (!run->rows.empty())
                 qm::fuzz::fail(what + ": rows beside the screen's message");
+        return 0;
+    }
+    if (s.exactWith.message) {
+        // A loan the screen computes but whose payments run past December
+        // 9999, which no plan file or spreadsheet date can hold: refused
+        // whole. No other refusal of the plan may meet a screen's loan.
+        const qm::Count lastOfTerm = s.plan->loan.firstPayment + s.plan->loan.term - 1;
+        const qm::Count lastPaid =
+            s.terms.startIndex + std::max(s.terms.with.months, s.terms.without.months) - 1;
+        if (lastOfTerm <= qm::plan::kLastPlanMonth && lastPaid + 1 <= qm::plan::kLastPlanMonth)
+            qm::fuzz::fail(what + ": the plan is refused: " + s.exactWith.message->English());
+        for (const sc::ScheduleRun* run : {&s.exactWith, &s.exactWithout, &s.lenderWith, &s.lenderWithout})
+            if (!run->rows.empty() || !run->message)
+                qm::fuzz::fail(what + ": a refused plan with rows or without its message");
         return 0;
     }
     checkExact(s.exactWithout, s.terms.without, s.terms.startIndex, what + " (exact, without)");
