@@ -351,31 +351,15 @@ std::string plainCell(const Comparison& c, CompareRow row, std::size_t column)
     return "";
 }
 
-// Digits with at most one '.', an optional '-' first: a figure, not a month
-// or a description.
-bool isPlainFigure(const std::string& cell)
-{
-    std::size_t k = !cell.empty() && cell[0] == '-' ? 1 : 0;
-    bool digits = false, point = false;
-    for (; k < cell.size(); ++k) {
-        if (cell[k] >= '0' && cell[k] <= '9')
-            digits = true;
-        else if (cell[k] == '.' && !point)
-            point = true;
-        else
-            return false;
-    }
-    return digits;
-}
-
 }  // namespace
 
 std::string ComparePlain(const Comparison& c, CompareRow row, std::size_t column, std::string_view decimalSeparator)
 {
     std::string cell = plainCell(c, row, column);
     // A figure pastes into a spreadsheet as a number only with the
-    // spreadsheet's own decimal separator.
-    if (row != CompareRow::Name && decimalSeparator != "." && isPlainFigure(cell))
+    // spreadsheet's own decimal separator; a month ("2055-12") or a
+    // description does not read as a decimal and stays as it is.
+    if (row != CompareRow::Name && decimalSeparator != "." && ParseDecimal(cell))
         if (const std::size_t dot = cell.find('.'); dot != std::string::npos)
             cell.replace(dot, 1, decimalSeparator);
     return cell;
